@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/dbase/file/DbaseError.h"
+#include "platform/dbase/file/FieldTypes.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace dbase {
+
+class MemoFile;
+class IndexFile;
+
+// A change of one memo field in a record being written. An empty text stores
+// no block and leaves the record's pointer blank.
+struct MemoChange
+{
+    int field = -1;
+    QByteArray text;
+};
+
+// One open .dbf with its memo (.dbt) and production index (.mdx).
+//
+// There is one object per file per process: every table component that opens
+// the same path shares it, so all of them see the same records. The object
+// reads records from disk on demand and keeps only small caches, so an open
+// table holds far less memory than its files.
+//
+// Every write (append, update, setDeleted, zap) returns only when the record,
+// the header count, the memo blocks and every tag of the file are written, in
+// an order that leaves the files readable if the process dies at any point.
+class DbfFile
+{
+public:
+    // Opens `path`, or returns the object already open for it. A file that is
+    // read-only on disk, a dBase III file, or a file whose language driver has
+    // an order this engine does not know opens read-only (isWritable() false).
+    // `exclusive`: fails while any other holder has the file; while held
+    // exclusively, every other open fails.
+    static std::shared_ptr<DbfFile> open(const QString &path, bool exclusive = false);
+
+    // Creates a dBase IV table (level 4) with no records, its memo file when a
+    // field is a memo, and its production index with one tag per entry of
+    // `tags`, in that order (no index file when `tags` is empty). Language
+    // driver 0x58 unless told otherwise. Fails when the file exists.
+    static void create(const QString &path, const FieldDefs &fields, const TagDefs &tags,
+                       quint8 languageDriver = 0x58);
+
+    // Companion names as the other implementation derives them: the extension
+    // is upper case only when the whole path is upper case.
+    static QString memoPathFor(const QString &dbfPath);
+    static QString indexPathFor(const QString &dbfPath);
+
+    ~DbfFile();
+    DbfFile(const DbfFile &) = delete;
+    DbfFile &operator=(const DbfFile &) = delete;
+
+    QString path() const;
+    QString fileName() const; // without the folder, for messages
+    int level() const;        // 3 or 4
+    quint8 languageDriver() const;
+    bool isWritable() const;
+    bool hasMemoFile() const;
+    bool hasIndexFile() const;
+
+    const QList<FieldDescriptor> &fields() const;
+    int fieldIndex(QByteArrayView name) const; // case-insensitive; -1 when absent
+    int recordLength() const;
+    quint32 recordCount() const; // deleted records included
+
+    // Increases with every change made to the file through this object.
+    quint64 generation() const;
+
+    // Record images include the deletion flag at byte 0 ('*' deleted, ' ' live).
+    QByteArray blankRecord() const;
+    QByteArray readRecord(quint32 recno) const; // 1-based
+    static bool isDeleted(QByteArrayView image) { return !image.isEmpty() && image.front() == '*'; }
+
+    // The text of memo field `field` of a record image; empty when it has none.
+    QByteArray readMemo(QByteArrayView image, int field) const;
+
+    // Writes. `image` is a full record image (its memo pointers are replaced
+    // for the fields listed in `memos`). Memo blocks are never reused, so a
+    // change never overwrites another record's memo.
+    quint32 append(QByteArray image, const QList<MemoChange> &memos = {});
+    void update(quint32 recno, QByteArray image, const QList<MemoChange> &memos = {});
+    void setDeleted(quint32 recno, bool deleted);
+    // Removes every record; the layout, the tags and the files stay.
+    void zap();
+
+    // Tags of the production index, in file order.
+    int tagCount() const;
+    const TagDescriptor &tag(int tag) const;
+    int tagIndex(QByteArrayView name) const; // case-insensitive; -1 when absent
+
+    // The key of `image` under `tag`, exactly as stored in the index.
+    QByteArray keyFor(int tag, QByteArrayView image) const;
+    // Compares two keys in the tag's collation; the shorter key compares as a
+    // prefix (only its bytes are compared). Negative, zero or positive, in
+    // ascending order whatever the tag's direction.
+    int compareKeys(int tag, QByteArrayView a, QByteArrayView b) const;
+
+    // Whether the whole index was rebuilt when the file was opened, and why.
+    QString indexRebuildReason() const;
+
+    // Process-wide: whether each write is followed by a data sync to the
+    // device. On by default; tests and benchmarks switch it off.
+    static void setSyncWrites(bool on);
+
+private:
+    friend class TagCursor;
+    class Private;
+    explicit DbfFile(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+// A position in one tag's order. A cursor survives writes to the file: when
+// the file's generation has changed since the last move, it finds its place
+// again by its key and record number. Deleted records keep their keys and are
+// walked like the others; skipping them is the caller's business.
+class TagCursor
+{
+public:
+    TagCursor(std::shared_ptr<DbfFile> file, int tag);
+    ~TagCursor();
+    TagCursor(TagCursor &&) noexcept;
+    TagCursor &operator=(TagCursor &&) noexcept;
+
+    bool first();
+    bool last();
+    bool next();  // false at the end; the cursor then stays on the last entry
+    bool prior(); // false at the beginning; the cursor then stays on the first entry
+
+    // Moves to the first entry whose key is not less than `key`, comparing
+    // only the first key.size() bytes of each entry (so a short key is a
+    // prefix). False, and no valid position, when every key is less.
+    bool seek(QByteArrayView key);
+    // Moves to the entry of record `recno` (its current key).
+    bool seekRecord(quint32 recno);
+
+    bool isValid() const;
+    quint32 recno() const;
+    QByteArray key() const;
+    int tag() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace dbase
