@@ -1,0 +1,1 @@
+#include "platform/dbase/Field.h"

@@ -1,0 +1,1 @@
+#include "platform/dbase/file/RecordCodec.h"
