@@ -25,32 +25,21 @@ public:
         control->installEventFilter(this);
     }
 
+    static ControlHooks *find(QWidget *control)
+    {
+        return control->findChild<ControlHooks *>(QString(), Qt::FindDirectChildrenOnly);
+    }
     static ControlHooks &of(QWidget *control)
     {
-        if (auto *hooks = control->findChild<ControlHooks *>(QString(), Qt::FindDirectChildrenOnly))
+        if (ControlHooks *hooks = find(control))
             return *hooks;
         return *new ControlHooks(control); // owned by the control
     }
 
-    KeyPressHandler keyHandler;
-    std::function<void()> exitHandler;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // Runs the key handler; true when `receiver` must not get the event.
+    bool onKey(QWidget *receiver, QKeyEvent *event)
     {
-        if (watched != m_control)
-            return false;
-        if (event->type() == QEvent::KeyPress && keyHandler)
-            return onKey(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusOut && exitHandler)
-            onFocusOut(static_cast<QFocusEvent *>(event));
-        return false;
-    }
-
-private:
-    bool onKey(QKeyEvent *event)
-    {
-        if (m_resending)
+        if (m_resending || !keyHandler)
             return false;
         const QChar typed = typedCharacter(*event);
         if (typed.isNull())
@@ -67,7 +56,7 @@ private:
                               event->modifiers(), QString(key), event->isAutoRepeat(), 1);
             const QPointer<ControlHooks> alive(this);
             m_resending = true;
-            QApplication::sendEvent(m_control, &changed);
+            QApplication::sendEvent(receiver, &changed);
             if (alive)
                 m_resending = false;
             return true;
@@ -75,6 +64,22 @@ private:
         return false;
     }
 
+    KeyPressHandler keyHandler;
+    std::function<void()> exitHandler;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_control)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            return onKey(m_control, static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusOut && exitHandler)
+            onFocusOut(static_cast<QFocusEvent *>(event));
+        return false;
+    }
+
+private:
     void onFocusOut(const QFocusEvent *event)
     {
         if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
@@ -124,6 +129,12 @@ QChar typedCharacter(const QKeyEvent &event)
 void onKeyPress(QWidget *control, KeyPressHandler handler)
 {
     ControlHooks::of(control).keyHandler = std::move(handler);
+}
+
+bool dispatchKeyPress(QWidget *control, QWidget *receiver, QKeyEvent *event)
+{
+    ControlHooks *hooks = ControlHooks::find(control);
+    return hooks && hooks->onKey(receiver, event);
 }
 
 void onExit(QWidget *control, std::function<void()> handler)

@@ -36,6 +36,11 @@ void onKeyPress(QWidget *control, KeyPressHandler handler);
 // popup). One handler per control.
 void onExit(QWidget *control, std::function<void()> handler);
 
+// Runs the key-press handler of `control` for a key that `receiver` got (a
+// grid's in-place editor). Returns true when the key must not reach
+// `receiver`: consumed, or resent to it changed.
+bool dispatchKeyPress(QWidget *control, QWidget *receiver, QKeyEvent *event);
+
 // Enter moves the focus along a fixed chain: Enter in each control but the
 // last moves the focus to the next one. The key itself is not consumed.
 // Installs the controls' key-press handlers.
