@@ -536,7 +536,8 @@ void IndexFile::insertAt(int t, Path &path, int level, int pos, quint32 pointer,
         char *p = page.data() + slotOffset(slot, entry);
         memset(p, 0, size_t(entry));
         putU32(p, ptr);
-        memcpy(p + 4, k.data(), size_t(qMin<qsizetype>(k.size(), tag.desc.keyLength)));
+        if (!k.isEmpty())
+            memcpy(p + 4, k.data(), size_t(qMin<qsizetype>(k.size(), tag.desc.keyLength)));
     };
 
     if (count < capacity) {
@@ -688,7 +689,8 @@ void IndexFile::build(int t, const std::vector<Entry> &entries)
     const auto writeSlot = [&](QByteArray &page, int slot, quint32 ptr, const QByteArray &k) {
         char *p = page.data() + slotOffset(slot, entry);
         putU32(p, ptr);
-        memcpy(p + 4, k.constData(), size_t(qMin<qsizetype>(k.size(), tag.desc.keyLength)));
+        if (!k.isEmpty())
+            memcpy(p + 4, k.constData(), size_t(qMin<qsizetype>(k.size(), tag.desc.keyLength)));
     };
     const auto place = [&](const QByteArray &page, bool isRoot) {
         const quint32 number = isRoot ? oldRoot : allocatePage(t);

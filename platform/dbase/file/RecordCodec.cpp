@@ -21,7 +21,8 @@ void store(QByteArray &image, const FieldDescriptor &field, QByteArrayView bytes
         throw DbaseError(QString::fromLatin1(field.name), QStringLiteral("a mező kívül esik a rekordon"));
     char *target = image.data() + field.offset;
     memset(target, ' ', size_t(field.width));
-    memcpy(target, bytes.data(), size_t(qMin<qsizetype>(bytes.size(), field.width)));
+    if (!bytes.isEmpty())
+        memcpy(target, bytes.data(), size_t(qMin<qsizetype>(bytes.size(), field.width)));
 }
 
 void storeRight(QByteArray &image, const FieldDescriptor &field, const QByteArray &text)
