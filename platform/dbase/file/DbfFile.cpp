@@ -305,9 +305,8 @@ void DbfFile::Private::openIndex(const TagDefs &tagsIfMissing)
         rebuildReason = error.message() + QStringLiteral("; a tábla címkék nélkül nyílt meg");
         return;
     }
-    const QList<IndexTag> &tags = index->tags();
-    if (std::any_of(tags.cbegin(), tags.cend(), [](const IndexTag &t) { return !t.expression; }))
-        writable = false; // a tag that cannot be kept current must not fall behind
+    const QList<IndexTag> tags = index->tags();
+    const bool complete = std::all_of(tags.cbegin(), tags.cend(), [](const IndexTag &t) { return bool(t.expression); });
     QString reason = index->problem();
     if (reason.isEmpty() && transactionLeft)
         reason = QStringLiteral("egy korábbi írás félbeszakadt");
@@ -315,6 +314,10 @@ void DbfFile::Private::openIndex(const TagDefs &tagsIfMissing)
         reason = QStringLiteral("az index nyelvi kódja eltér a tábláétól");
     if (reason.isEmpty())
         reason = spotCheck();
+    if (!reason.isEmpty() && !complete && fromDefs(reason))
+        return; // the stored definitions are damaged too: the caller's own list is better
+    if (!complete)
+        writable = false; // a tag that cannot be kept current must not fall behind
     if (!reason.isEmpty())
         rebuild(tags, reason);
 }
