@@ -279,6 +279,41 @@ private slots:
         QCOMPARE(order(file, 0), (QList<quint32>{4, 1, 3, 5, 2}));
     }
 
+    // Edits that empty whole leaves, the rightmost ones included, leave a
+    // tree that both readers walk the same way.
+    void editsThatEmptyPagesKeepTheTreeWhole()
+    {
+        testsupport::DataFolder folder;
+        const QString path = folder.file("lapok.dbf");
+        DbfFile::create(path, {{"KOD", FieldType::Character, 30, 0}}, {{"KOD", "KOD", false, false}});
+        const auto file = DbfFile::open(path);
+        const auto kod = [](char prefix, int i) { return QByteArray(prefix + QByteArray::number(i).rightJustified(3, '0')); };
+        for (int i = 0; i < 400; ++i)
+            file->append(nameRecord(*file, kod('A', i)));
+        QList<quint32> expected;
+        for (int i = 200; i < 390; ++i)
+            expected.append(quint32(i + 1));
+        for (int i = 0; i < 200; ++i) // the lowest keys go to the far end
+            file->update(quint32(i + 1), nameRecord(*file, kod('Z', i)));
+        for (int i = 399; i >= 390; --i) // the highest keys go to the front
+            file->update(quint32(i + 1), nameRecord(*file, kod('0', 399 - i)));
+        QList<quint32> front;
+        for (int i = 399; i >= 390; --i)
+            front.append(quint32(i + 1));
+        for (int i = 0; i < 200; ++i)
+            expected.append(quint32(i + 1));
+        QCOMPARE(order(file, 0), front + expected);
+        TagCursor cursor(file, 0);
+        QVERIFY(cursor.last());
+        QCOMPARE(cursor.recno(), 200u);
+        QVERIFY(cursor.seek("A2"));
+        QCOMPARE(cursor.recno(), 201u);
+        if (!testsupport::dbfdumpPath().isEmpty()) {
+            const QByteArray theirs = testsupport::runDbfdump(path);
+            QVERIFY(theirs.contains("\"KOD\": [400, 399"));
+        }
+    }
+
     void tagDefinitionsAreChecked_data()
     {
         QTest::addColumn<QByteArray>("expression");
