@@ -146,6 +146,9 @@ qint64 Field::asLargeInt() const
     }
     if (m_column < 0 || !m_table->d->file || isNull())
         return 0;
+    // A text field object converts its text, as typed, whatever the column.
+    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+        return format::strToInt64(asString().trimmed());
     const auto *d = m_table->d.get();
     const FieldDescriptor &column = d->column(m_column);
     if (isNumericColumn(column)) {
@@ -172,6 +175,8 @@ double Field::asFloat() const
         return value().toDouble();
     if (m_column < 0 || !m_table->d->file || isNull())
         return 0.0;
+    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+        return format::strToFloat(asString().trimmed());
     const auto *d = m_table->d.get();
     const FieldDescriptor &column = d->column(m_column);
     if (isNumericColumn(column))

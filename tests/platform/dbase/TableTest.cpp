@@ -374,15 +374,16 @@ private Q_SLOTS:
                                  QStringLiteral("00004"), QStringLiteral("00005")};
         for (const QString &tag : {QString(), QStringLiteral("nev"), QStringLiteral("unev")}) {
             const QByteArray t = tag.isEmpty() ? QByteArray("record order") : tag.toUtf8();
-            QTest::newRow(t + ": accented prefix, other case") << tag << QStringLiteral("ár") << true << true << QStringList{QStringLiteral("00002")};
-            QTest::newRow(t + ": accented prefix, exact case") << tag << QStringLiteral("ár") << false << true << QStringList{};
-            QTest::newRow(t + ": capitals all through") << tag << QStringLiteral("ÁRVÍZT") << true << true << QStringList{QStringLiteral("00002")};
-            QTest::newRow(t + ": whole value") << tag << QStringLiteral("alma") << false << false << QStringList{QStringLiteral("00004")};
-            QTest::newRow(t + ": whole value, any case") << tag << QStringLiteral("ALMA") << true << false << QStringList{QStringLiteral("00003"), QStringLiteral("00004")};
-            QTest::newRow(t + ": prefix is not the whole value") << tag << QStringLiteral("alm") << true << false << QStringList{};
-            QTest::newRow(t + ": empty key, partial") << tag << QString() << true << true << all;
-            QTest::newRow(t + ": no match") << tag << QStringLiteral("zz") << true << true << QStringList{};
-            QTest::newRow(t + ": longer than the field") << tag << QString(60, QLatin1Char('a')) << true << true << QStringList{};
+            const auto row = [&t](const char *what) -> QTestData & { return QTest::newRow(QByteArray(t + ": " + what).constData()); };
+            row("accented prefix, other case") << tag << QStringLiteral("ár") << true << true << QStringList{QStringLiteral("00002")};
+            row("accented prefix, exact case") << tag << QStringLiteral("ár") << false << true << QStringList{};
+            row("capitals all through") << tag << QStringLiteral("ÁRVÍZT") << true << true << QStringList{QStringLiteral("00002")};
+            row("whole value") << tag << QStringLiteral("alma") << false << false << QStringList{QStringLiteral("00004")};
+            row("whole value, any case") << tag << QStringLiteral("ALMA") << true << false << QStringList{QStringLiteral("00003"), QStringLiteral("00004")};
+            row("prefix is not the whole value") << tag << QStringLiteral("alm") << true << false << QStringList{};
+            row("empty key, partial") << tag << QString() << true << true << all;
+            row("no match") << tag << QStringLiteral("zz") << true << true << QStringList{};
+            row("longer than the field") << tag << QString(60, QLatin1Char('a')) << true << true << QStringList{};
         }
     }
 
@@ -437,7 +438,7 @@ private Q_SLOTS:
                 table->deleteRecord();
         }
         table->enableControls();
-        for (const QString tag : {QStringLiteral("nev"), QStringLiteral("unev")}) {
+        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev")}) {
             table->setIndexName(tag);
             QList<QPair<QString, QString>> ordered;
             for (table->first(); !table->eof(); table->next())
