@@ -3,51 +3,29 @@
 #include "platform/dbase/Table.h"
 #include "platform/ui/Error.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
 
 namespace ui {
 
-namespace {
-
-// The focus leaving for a list popup or another window is no exit.
-bool leavesForGood(const QFocusEvent *event)
-{
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- DBEdit
 
-DBEdit::DBEdit(QWidget *parent)
-    : QLineEdit(parent),
-      m_editor(new FieldEditor(this, [this] { return QLineEdit::text(); },
-                               [this](const QString &shown) { setText(shown); }))
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
+    m_editor = new FieldEditor(this, [this] { return QLineEdit::text(); }, [this](const QString &shown) { setText(shown); });
     connect(this, &QLineEdit::textEdited, m_editor, &FieldEditor::userEdited);
-}
-
-void DBEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (leavesForGood(event))
-        m_editor->writeOnExit(this);
 }
 
 // ---------------------------------------------------------------- DBMemo
 
-DBMemo::DBMemo(QWidget *parent)
-    : QPlainTextEdit(parent),
-      m_editor(new FieldEditor(this, [this] { return toPlainText(); },
-                               [this](const QString &shown) {
-                                   m_showing = true;
-                                   setPlainText(shown);
-                                   m_showing = false;
-                               }))
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
+    m_editor = new FieldEditor(this, [this] { return toPlainText(); }, [this](const QString &shown) {
+        m_showing = true;
+        setPlainText(shown);
+        m_showing = false;
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             m_editor->userEdited();
@@ -61,21 +39,12 @@ void DBMemo::setColor(quint32 value)
     setPalette(palette);
 }
 
-void DBMemo::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    if (leavesForGood(event))
-        m_editor->writeOnExit(this);
-}
-
 // ---------------------------------------------------------------- DBComboBox
 
-DBComboBox::DBComboBox(QWidget *parent)
-    : QComboBox(parent),
-      m_editor(new FieldEditor(this, [this] { return currentText(); },
-                               [this](const QString &shown) { setEditText(shown); }))
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
+    m_editor = new FieldEditor(this, [this] { return currentText(); }, [this](const QString &shown) { setEditText(shown); });
     setInsertPolicy(QComboBox::NoInsert); // typed text is the field's, not a new list item
     setDuplicatesEnabled(true);
     connect(lineEdit(), &QLineEdit::textEdited, m_editor, &FieldEditor::userEdited);
@@ -85,13 +54,6 @@ DBComboBox::DBComboBox(QWidget *parent)
         setEditText(chosen);
         runGuarded([this] { m_editor->write(); });
     });
-}
-
-void DBComboBox::focusOutEvent(QFocusEvent *event)
-{
-    QComboBox::focusOutEvent(event);
-    if (leavesForGood(event))
-        m_editor->writeOnExit(this);
 }
 
 // ---------------------------------------------------------------- DBCheckBox

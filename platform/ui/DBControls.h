@@ -21,76 +21,36 @@ namespace ui {
 // posts). Text the field cannot take (letters in a number field) goes to the
 // error report and the focus stays in the control.
 
-class DBEdit : public QLineEdit, public PendingEdit
+class DBEdit : public QLineEdit, public FieldControl
 {
     Q_OBJECT
 
 public:
     explicit DBEdit(QWidget *parent = nullptr);
-
-    void setDataSource(dbase::DataSource *source) { m_editor->link().setDataSource(source); }
-    dbase::DataSource *dataSource() const { return m_editor->link().dataSource(); }
-    void setDataField(const QString &name) { m_editor->setDataField(name); }
-    const QString &dataField() const { return m_editor->dataField(); }
-    dbase::Field *field() const { return m_editor->field(); }
-    bool isModified() const { return m_editor->isModified(); }
-    void writePending() override { m_editor->write(); }
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    FieldEditor *m_editor;
 };
 
-class DBMemo : public QPlainTextEdit, public PendingEdit
+class DBMemo : public QPlainTextEdit, public FieldControl
 {
     Q_OBJECT
 
 public:
     explicit DBMemo(QWidget *parent = nullptr);
 
-    void setDataSource(dbase::DataSource *source) { m_editor->link().setDataSource(source); }
-    dbase::DataSource *dataSource() const { return m_editor->link().dataSource(); }
-    void setDataField(const QString &name) { m_editor->setDataField(name); }
-    const QString &dataField() const { return m_editor->dataField(); }
-    dbase::Field *field() const { return m_editor->field(); }
-    bool isModified() const { return m_editor->isModified(); }
-    void writePending() override { m_editor->write(); }
-
     void setColor(quint32 value); // background
 
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
-    FieldEditor *m_editor;
     bool m_showing = false;
 };
 
 // A list to choose from plus free text; choosing from the list writes at once.
-class DBComboBox : public QComboBox, public PendingEdit
+class DBComboBox : public QComboBox, public FieldControl
 {
     Q_OBJECT
 
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
 
-    void setDataSource(dbase::DataSource *source) { m_editor->link().setDataSource(source); }
-    dbase::DataSource *dataSource() const { return m_editor->link().dataSource(); }
-    void setDataField(const QString &name) { m_editor->setDataField(name); }
-    const QString &dataField() const { return m_editor->dataField(); }
-    dbase::Field *field() const { return m_editor->field(); }
-    bool isModified() const { return m_editor->isModified(); }
-    void writePending() override { m_editor->write(); }
-
     QString text() const { return currentText(); }
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    FieldEditor *m_editor;
 };
 
 // A logical field as a check box; a click writes at once.

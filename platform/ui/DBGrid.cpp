@@ -370,8 +370,9 @@ void DBGrid::setColor(quint32 value)
 void DBGrid::setFixedColor(quint32 value)
 {
     m_fixedColor = value;
-    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; } "
-                                         "QTableCornerButton::section { background-color: %1; }")
+    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
+                                         "border-right: 1px solid gray; border-bottom: 1px solid gray; padding: 1px 3px; } "
+                                         "QTableCornerButton::section { background-color: %1; border: none; }")
                               .arg(colourName(value));
     horizontalHeader()->setStyleSheet(sheet);
     verticalHeader()->setStyleSheet(sheet);

@@ -59,6 +59,7 @@ public:
     quint32 fixedColor() const { return m_fixedColor; }
     quint32 fontColor() const;
 
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; } // a cell editor is open
     int selectedColumn() const;        // the current column's index, -1 when none
     void setSelectedColumn(int column);
 

@@ -3,6 +3,7 @@
 #include "platform/dbase/Table.h"
 #include "platform/ui/Error.h"
 
+#include <QFocusEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,9 +53,10 @@ void DataLink::connectTable()
     Q_EMIT layoutChanged();
 }
 
-FieldEditor::FieldEditor(QObject *parent, std::function<QString()> text, std::function<void(const QString &)> show)
-    : QObject(parent), m_link(this), m_text(std::move(text)), m_show(std::move(show))
+FieldEditor::FieldEditor(QWidget *control, std::function<QString()> text, std::function<void(const QString &)> show)
+    : QObject(control), m_control(control), m_link(this), m_text(std::move(text)), m_show(std::move(show))
 {
+    control->installEventFilter(this);
     const auto reload = [this] {
         if (!m_quiet)
             refresh();
@@ -121,15 +123,22 @@ void FieldEditor::write()
     refresh(); // shows what the field kept (cut to its width, converted)
 }
 
-void FieldEditor::writeOnExit(QWidget *control)
+bool FieldEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_control || event->type() != QEvent::FocusOut)
+        return false;
+    // The focus going to a list popup or another window is no leaving.
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
     if (!runGuarded([this] { write(); })) {
-        const QPointer<QWidget> back(control);
-        QTimer::singleShot(0, control, [back] {
+        const QPointer<QWidget> back(m_control);
+        QTimer::singleShot(0, m_control, [back] {
             if (back)
                 back->setFocus(Qt::OtherFocusReason);
         });
     }
+    return false;
 }
 
 void FieldEditor::refresh()

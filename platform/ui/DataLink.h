@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/dbase/DataSource.h"
+#include "platform/ui/Form.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -48,12 +50,13 @@ private:
 // from the field until the focus leaves the control, as data-aware edits do.
 //
 // The control gives two functions: how to read its text and how to show one.
+// The control tells userEdited() when the user changes its text.
 class FieldEditor : public QObject
 {
     Q_OBJECT
 
 public:
-    FieldEditor(QObject *parent, std::function<QString()> text, std::function<void(const QString &)> show);
+    FieldEditor(QWidget *control, std::function<QString()> text, std::function<void(const QString &)> show);
 
     DataLink &link() { return m_link; }
     const DataLink &link() const { return m_link; }
@@ -68,19 +71,39 @@ public:
     // Writes the typed text into the field when it was changed. Throws the
     // field's conversion errors.
     void write();
-    // write() for the focus leaving the control: an error goes to the error
-    // report and the control gets the focus back.
-    void writeOnExit(QWidget *control);
     // Shows the field's text again and forgets the typed one.
     void refresh();
 
+protected:
+    // The focus leaving the control writes; an error goes to the error
+    // report and the control gets the focus back.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QWidget *m_control;
     DataLink m_link;
     QString m_fieldName;
     std::function<QString()> m_text;
     std::function<void(const QString &)> m_show;
     bool m_modified = false;
     bool m_quiet = false; // our own edit(): its signals must not wipe the typed text
+};
+
+// What every control bound to one field offers its window.
+class FieldControl : public PendingEdit
+{
+public:
+    void setDataSource(dbase::DataSource *source) { m_editor->link().setDataSource(source); }
+    dbase::DataSource *dataSource() const { return m_editor->link().dataSource(); }
+    void setDataField(const QString &name) { m_editor->setDataField(name); }
+    const QString &dataField() const { return m_editor->dataField(); }
+    dbase::Field *field() const { return m_editor->field(); }
+    bool hasPendingEdit() const { return m_editor->isModified(); } // typed text not yet in the field
+    void writePending() override { m_editor->write(); }
+
+protected:
+    FieldControl() = default;
+    FieldEditor *m_editor = nullptr; // set by the control's constructor; a child of the control
 };
 
 } // namespace ui

@@ -124,11 +124,15 @@ ModalExpectation whenModal(std::function<void(QWidget &modal)> action, int timeo
 
 namespace {
 
+// Where the keyboard delivers a key meant for `widget`: the focus widget when
+// that is `widget` or lies inside it (a grid's cell editor), else `widget`
+// itself (its focus proxy, when it has one).
 QWidget *keyTarget(QWidget *widget)
 {
-    if (!widget)
-        widget = QApplication::focusWidget();
-    while (widget && widget->focusProxy())
+    QWidget *focus = QApplication::focusWidget();
+    if (!widget || (focus && (focus == widget || widget->isAncestorOf(focus))))
+        return focus;
+    while (widget->focusProxy())
         widget = widget->focusProxy();
     return widget;
 }

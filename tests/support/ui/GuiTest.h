@@ -48,8 +48,8 @@ ModalExpectation whenModal(std::function<void(QWidget &modal)> action, int timeo
 
 // Types `text` into `widget` (the focus widget when null), every character a
 // key press and release that carries its text, accented letters included.
-// A control with a focus proxy (an editable combo box) gets the keys where
-// the keyboard would deliver them.
+// Keys go where the keyboard would deliver them: to the focus widget when it
+// lies inside `widget` (a cell editor a grid opened at the first key).
 void typeText(QWidget *widget, const QString &text);
 void typeText(const QString &text);
 
