@@ -408,6 +408,9 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(stored("KOD"), QStringLiteral("00003"));
         QVERIFY(grid->selectionModel()->isRowSelected(2, {}));
+        // The selection looks the same when the focus is elsewhere.
+        QCOMPARE(grid->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 grid->palette().color(QPalette::Active, QPalette::Highlight));
         // Another record appended shows as a new row marked as such.
         table().append();
         QCOMPARE(grid->model()->rowCount(), 4);
@@ -415,6 +418,57 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("*"));
         table().cancel();
         QCOMPARE(grid->model()->rowCount(), 3);
+    }
+
+    void gridStaysPutWhileControlsAreDisabled()
+    {
+        ui::DBGrid *grid = fcard->DBGrid1;
+        grid->setColumns(productColumns());
+        table().disableControls();
+        table().last();
+        table().edit();
+        table().fieldByName(QStringLiteral("NEV"))->setAsString(QStringLiteral("Cseresznye"));
+        table().post();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(fcard->EditNEV->text(), QStringLiteral("Alma"));
+        table().first();
+        table().enableControls();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->cellText(2, 1), QStringLiteral("Cseresznye"));
+    }
+
+    void calculatedColumnsAreShownNotEdited()
+    {
+        m_source->setDataSet(nullptr);
+        auto lines = std::make_unique<dbase::Table>();
+        lines->setTableName(QStringLiteral("mktetwork.dbf"));
+        lines->setOpenMode(dbase::OpenMode::AutoCreate);
+        lines->setStoredDefs({{"KESZLET", FieldType::Numeric, 18, 8}, {"EGYSEGAR", FieldType::Numeric, 18, 8}});
+        lines->beforeOpen = [](dbase::Table &t) { t.setFilePath(QStringLiteral(".\\")); };
+        dbase::Field *quantity = lines->addField(QStringLiteral("KESZLET"), dbase::Field::Kind::Float);
+        dbase::Field *price = lines->addField(QStringLiteral("EGYSEGAR"), dbase::Field::Kind::Float);
+        dbase::Field *value = lines->addCalculatedField(QStringLiteral("szertek"), dbase::Field::Kind::Currency);
+        value->setDisplayFormat(QStringLiteral("0.00"));
+        lines->onCalcFields = [=](dbase::Table &) { value->setAsFloat(quantity->asFloat() * price->asFloat()); };
+        lines->open();
+        for (const double amount : {2.0, 0.5}) {
+            lines->append();
+            quantity->setAsFloat(amount);
+            price->setAsFloat(100.25);
+            lines->post();
+        }
+        m_source->setDataSet(lines.get());
+        ui::DBGrid *grid = fcard->DBGrid1;
+        QList<ui::GridColumn> columns(2);
+        columns[0].fieldName = QStringLiteral("KESZLET");
+        columns[1].fieldName = QStringLiteral("szertek");
+        grid->setColumns(columns);
+        QCOMPARE(grid->cellText(0, 0), QStringLiteral("2"));
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("200,50"));
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("50,13")); // computed for the row shown, not the cursor's
+        QVERIFY(!(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable));
+        QVERIFY(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+        m_source->setDataSet(nullptr);
     }
 
     void readOnlyGridPassesTypedKeysToTheHandler()
