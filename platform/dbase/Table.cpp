@@ -169,13 +169,39 @@ bool Table::Private::inRange(QByteArrayView key) const
     return std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
 }
 
+Table::Private::OrderKey Table::Private::currentOrderKey() const
+{
+    OrderKey key;
+    key.tag = tag;
+    key.filter = filter ? filterText : QString();
+    key.linked = !master.isNull();
+    if (key.linked)
+        key.masterKey = masterKey();
+    return key;
+}
+
 void Table::Private::ensureRowsCurrent() const
 {
-    if (rowsValid && rowsGeneration == file->generation())
+    const OrderKey key = currentOrderKey();
+    if (!rowsValid || rowsGeneration != file->generation()) {
+        parkedRows.clear();
+        rows = RowList();
+        rowsKey = key;
+        rowsGeneration = file->generation();
+        rowsValid = true;
         return;
-    rows = RowList();
-    rowsGeneration = file->generation();
-    rowsValid = true;
+    }
+    if (key == rowsKey)
+        return;
+    parkedRows.insert_or_assign(rowsKey, std::move(rows));
+    const auto parked = parkedRows.find(key);
+    if (parked != parkedRows.end()) {
+        rows = std::move(parked->second);
+        parkedRows.erase(parked);
+    } else {
+        rows = RowList();
+    }
+    rowsKey = key;
 }
 
 bool Table::Private::extendRows(size_t wanted) const
@@ -413,7 +439,6 @@ void Table::setIndexName(const QString &tag)
     d->tag = tag.isEmpty() ? -1 : d->file->tagIndex(tag.toUtf8());
     if (d->tag >= 0 && d->file->tag(d->tag).descending && d->master)
         d->tag = -1;
-    d->invalidateRows();
     d->notifyDataSetChanged();
 }
 
@@ -454,7 +479,6 @@ void Table::setFiltered(bool on)
         d->filter.reset();
     if (!wasActive && !d->filter)
         return;
-    d->invalidateRows();
     if (d->current != 0 && d->rowOf(d->current) < 0)
         first();
     d->notifyDataSetChanged();
@@ -475,7 +499,6 @@ void Table::setMasterLink(Table *master, const QString &masterField, const QStri
         if (!isActive())
             return;
         d->checkBrowseMode();
-        d->invalidateRows();
         first();
         d->notifyDataSetChanged();
     };
@@ -775,7 +798,12 @@ bool Table::isEmpty() const
     return !d->extendRows(1);
 }
 
-int Table::recNo() const { return d->state == DataSetState::Insert ? 0 : static_cast<int>(d->current); }
+int Table::recNo() const
+{
+    if (d->view)
+        return static_cast<int>(d->view->recno);
+    return d->state == DataSetState::Insert ? 0 : static_cast<int>(d->current);
+}
 
 int Table::recordCount() const
 {

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace dbase {
 
@@ -78,9 +80,30 @@ public:
     View *view = nullptr;
     bool inCalc = false;
 
+    // The rows of the current order, and those of the orders used before
+    // (a type-ahead search switches tags on every key), while the file stays
+    // unchanged.
+    struct OrderKey
+    {
+        int tag = -1;
+        QString filter;
+        bool linked = false;
+        QByteArray masterKey;
+        bool operator<(const OrderKey &other) const
+        {
+            return std::tie(tag, filter, linked, masterKey) < std::tie(other.tag, other.filter, other.linked, other.masterKey);
+        }
+        bool operator==(const OrderKey &other) const
+        {
+            return std::tie(tag, filter, linked, masterKey) == std::tie(other.tag, other.filter, other.linked, other.masterKey);
+        }
+    };
     mutable RowList rows;
+    mutable OrderKey rowsKey;
+    mutable std::map<OrderKey, RowList> parkedRows;
     mutable quint64 rowsGeneration = 0;
     mutable bool rowsValid = false;
+    OrderKey currentOrderKey() const;
 
     // --- helpers ---
     const QByteArray &activeImage() const { return view ? view->image : buffer; }
@@ -98,7 +121,11 @@ public:
     QByteArray masterKey() const;
     bool inRange(QByteArrayView key) const;
 
-    void invalidateRows() const { rowsValid = false; }
+    void invalidateRows() const
+    {
+        rowsValid = false;
+        parkedRows.clear();
+    }
     void ensureRowsCurrent() const;
     bool extendRows(size_t wanted) const; // false when no more rows exist
     int rowOf(quint32 recno) const;
