@@ -282,6 +282,12 @@ void TestDataModule::fileMissingAfterFirstStart_data()
     QTest::newRow("headers: invoice register")
         << "mszkifej.dbf" << true << tables::withIndex(tables::invoiceHeaders(false), QStringLiteral("kod"))
         << "KOD=KOD NEV=NEV CKOD=KOD CNEV=NEV CSZLSZAM=SZLSZAM CAVKOD=AVKOD";
+    QTest::newRow("foreign headers: foreign-currency register")
+        << "mszkifej_deviza.dbf" << true << tables::withIndex(tables::invoiceHeaders(true), QStringLiteral("kod"))
+        << "KOD=KOD NEV=NEV CKOD=KOD CNEV=NEV CSZLSZAM=SZLSZAM CAVKOD=AVKOD";
+    // The stock card and the deletion of all invoices open the module's tmktet.
+    QTest::newRow("lines: the data module's component") << "mktet.dbf" << true << tables::invoiceLines(false)
+        << "KOD=KOD CIKKSZAM=CIKKSZAM CKOD=KOD CNEV=NEV CAVKOD=AVKOD CCVONALKOD=VONALKOD CCIKKSZAM=CIKKSZAM";
     QTest::newRow("work rows: domestic entry window") << "mktetwork.dbf" << true << tables::domesticEntryWork()
                                                       << "KOD=KOD CIKKSZAM=CIKKSZAM";
     QTest::newRow("print parameters: first print") << "ptabla.dbf" << true << tables::ptabla() << "";

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void normalModeNeverCreates();
     void existingFileKeepsItsTags();
     void tagNameTheFileLacks();
+    void fewerTagsListedThanTheFileHas();
     void unboundFieldObject();
     void textCutToFieldObjectWidth_data();
     void textCutToFieldObjectWidth();
@@ -206,6 +207,55 @@ void TestTables::tagNameTheFileLacks()
     QCOMPARE(calendar.fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("02.14"));
     calendar.close();
     QVERIFY(!QFileInfo::exists(dbase::DbfFile::indexPathFor(folder.file(QStringLiteral("naptar1.dbf")))));
+}
+
+void TestTables::fewerTagsListedThanTheFileHas()
+{
+    // The data module makes mktetwork.dbf with seven tags; the domestic entry
+    // window lists two, and its rows still reach all seven.
+    testsupport::DataFolder folder;
+    datatest::openAndClose(tables::invoiceWork(false));
+    dbase::Table entry;
+    data::setUpTable(entry, tables::domesticEntryWork());
+    entry.open();
+    const QList<QStringList> rows{{"2012-00002", "Zsák", "00003", "599"},
+                                  {"2012-00001", "alma", "00001", "100"},
+                                  {"2012-00003", "Árvíztűrő", "00002", "200"}};
+    for (const QStringList &row : rows) {
+        entry.append();
+        entry.fieldByName(QStringLiteral("KOD"))->setAsString(row.at(0));
+        entry.fieldByName(QStringLiteral("NEV"))->setAsString(row.at(1));
+        entry.fieldByName(QStringLiteral("CIKKSZAM"))->setAsString(row.at(2));
+        entry.fieldByName(QStringLiteral("VONALKOD"))->setAsString(row.at(3));
+        entry.post();
+    }
+    // A tag of the file that the component does not list is still there.
+    entry.setIndexName(QStringLiteral("ccvonalkod"));
+    QStringList codes;
+    for (entry.first(); !entry.eof(); entry.next())
+        codes << entry.fieldByName(QStringLiteral("VONALKOD"))->asString();
+    QCOMPARE(codes, QStringList({"100", "200", "599"}));
+    entry.close();
+
+    const QString path = folder.file(QStringLiteral("mktetwork.dbf"));
+    QCOMPARE(datatest::storedTags(path), QStringLiteral("KOD=KOD CIKKSZAM=CIKKSZAM CKOD=KOD CNEV=NEV CAVKOD=AVKOD "
+                                                        "CCVONALKOD=VONALKOD CCIKKSZAM=CIKKSZAM"));
+    MEROVALD_REQUIRE_DBFDUMP();
+    const auto orders = datatest::dump(path).value(QLatin1String("tag_orders")).toObject();
+    const auto order = [&orders](const char *tag) {
+        QList<int> recnos;
+        for (const auto &recno : orders.value(QLatin1String(tag)).toArray())
+            recnos << recno.toInt();
+        return recnos;
+    };
+    QCOMPARE(order("KOD"), QList<int>({2, 1, 3}));
+    QCOMPARE(order("CKOD"), QList<int>({2, 1, 3}));
+    QCOMPARE(order("CIKKSZAM"), QList<int>({2, 3, 1}));
+    QCOMPARE(order("CCIKKSZAM"), QList<int>({2, 3, 1}));
+    QCOMPARE(order("CCVONALKOD"), QList<int>({2, 3, 1}));
+    // Names in the table's collation: lower case first, accented A among the A's.
+    QCOMPARE(order("CNEV"), QList<int>({2, 3, 1}));
+    QCOMPARE(order("CAVKOD").size(), 3);
 }
 
 void TestTables::unboundFieldObject()
