@@ -34,6 +34,7 @@ private Q_SLOTS:
     void init();
     void componentsCoverTheirLayouts();
     void firstStartInEmptyFolder();
+    void productsThroughNarrowerFieldObjects();
     void secondStartChangesNothing();
     void folderWithoutMarker();
     void fileMissingAfterFirstStart_data();
@@ -201,6 +202,38 @@ void TestDataModule::firstStartInEmptyFolder()
         const QJsonValue value = values.value(QStringLiteral("SZIN%1").arg(n, 2, 10, QLatin1Char('0')));
         QCOMPARE(value.isNull() ? QString() : value.toString(), expectedSzinekRecord().at(n - 1));
     }
+}
+
+void TestDataModule::productsThroughNarrowerFieldObjects()
+{
+    // The barcode lookup and the conversions handle products through
+    // tcikktorzs: the VAT rate as two digits of text over a stored integer,
+    // the VTSZ code and the unit cut to what the windows use.
+    testsupport::DataFolder folder;
+    const auto module = startUp();
+    module->tcikktorzs->open();
+    module->tcikktorzs->append();
+    module->tcikktorzsKOD->setAsString(QStringLiteral("00001"));
+    module->tcikktorzsAFA->setAsString(QStringLiteral("27"));
+    module->tcikktorzsITJSZTJ->setAsString(QStringLiteral("8471.30.00.99.1234"));
+    module->tcikktorzsMEGYSEG->setAsString(QStringLiteral("darabos"));
+    module->tcikktorzsSZAM->setAsInteger(-7);
+    module->tcikktorzsELADAR->setAsFloat(1499.5);
+    module->tcikktorzs->post();
+    module->tcikktorzs->close();
+
+    const QString path = folder.file(QStringLiteral("cikktorzs.dbf"));
+    QCOMPARE(datatest::storedText(path, 1, "AFA").trimmed(), QByteArray("27"));
+    QCOMPARE(datatest::storedText(path, 1, "ITJSZTJ"), QByteArray("8471.30.00.9"));
+    QCOMPARE(datatest::storedText(path, 1, "MEGYSEG"), QByteArray("darab"));
+    QCOMPARE(datatest::storedText(path, 1, "SZAM").trimmed(), QByteArray("-7.00000000"));
+
+    module->tcikktorzs->open();
+    QCOMPARE(module->tcikktorzsAFA->asString(), QStringLiteral("27"));
+    QCOMPARE(module->tcikktorzsAFA->asInteger(), 27);
+    QCOMPARE(module->tcikktorzsSZAM->asInteger(), -7);
+    QCOMPARE(module->tcikktorzsELADAR->asFloat(), 1499.5);
+    module->tcikktorzs->close();
 }
 
 void TestDataModule::secondStartChangesNothing()
