@@ -44,7 +44,7 @@ void Program::start()
 {
     m_fomenu.emplace(ui::createForm(fomenu));
 
-    std::optional<ui::OwnedForm<Tcimlap>> splash(ui::createForm(cimlap));
+    auto splash = ui::createForm(cimlap);
     cimlap->show();
     repaintSplash();
 
