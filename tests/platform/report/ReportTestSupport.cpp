@@ -1,0 +1,59 @@
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace reporttest {
+
+QString templatesDir()
+{
+    return qEnvironmentVariable("MEROVALD_SOURCE_DIR") + QStringLiteral("/tests/platform/report/templates");
+}
+
+bool copyTemplate(const QString &name)
+{
+    QFile::remove(name);
+    return QFile::copy(templatesDir() + QLatin1Char('/') + name, name);
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
+    file.write(bytes);
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QString pdfText(const QString &pdfPath)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdfPath,
+                            QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("pdftotext failed on %1: %2")
+                                    .arg(pdfPath, QString::fromUtf8(process.readAllStandardError()))),
+                     __FILE__, __LINE__);
+        return QStringLiteral("");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList pdfPages(const QString &text)
+{
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace reporttest

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace reporttest {
+
+// The folder of the test templates in the source tree.
+QString templatesDir();
+// Copies a test template (and nothing else) into the working folder.
+bool copyTemplate(const QString &name);
+// Writes `text` into a file of the working folder.
+void writeFile(const QString &name, const QByteArray &bytes);
+
+bool havePdfToText();
+// The text of a PDF as `pdftotext -enc UTF-8 -layout` reads it, or a null
+// string when pdftotext is not installed (the caller skips).
+QString pdfText(const QString &pdfPath);
+// The pages of pdftotext's output (it ends every page with a form feed).
+QStringList pdfPages(const QString &text);
+
+} // namespace reporttest
+
+// Skips the test when pdftotext (Debian: poppler-utils) is missing.
+#define REPORTTEST_PDF_TEXT(variable, path)                                                        \
+    const QString variable = reporttest::pdfText(path);                                           \
+    if (variable.isNull())                                                                         \
+        QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read")
