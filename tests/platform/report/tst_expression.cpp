@@ -202,6 +202,38 @@ private slots:
         }
     }
 
+    // Display formats of text objects, applied to each value in the text.
+    void displayFormats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("general number") << QVariant(1270.0) << "" << "1270";
+        QTest::newRow("general fraction") << QVariant(0.1 + 0.2) << "" << "0.3";
+        QTest::newRow("two decimals") << QVariant(1234.5) << "0.00" << "1234.50";
+        QTest::newRow("thousands pattern") << QVariant(1234567.5) << "#,##0.00" << "1,234,567.50";
+        QTest::newRow("amount, width 9") << QVariant(1234.5) << "%9.2N" << " 1,234.50";
+        QTest::newRow("amount wider than its width") << QVariant(1234567.5) << "%9.2N" << "1,234,567.50";
+        QTest::newRow("date field") << QVariant(QDate(2013, 1, 5)) << "yyyy.mm.dd" << "2013.01.05";
+        QTest::newRow("short date pattern") << QVariant(QDate(2013, 1, 5)) << "d.m.yy" << "5.1.13";
+        QTest::newRow("date kept as text") << QVariant(QStringLiteral("2012.06.20")) << "yyyy. mm. dd." << "2012. 06. 20.";
+        QTest::newRow("number format leaves text") << QVariant(QStringLiteral("2024.01")) << "0" << "2024.01";
+        QTest::newRow("date format leaves other text") << QVariant(QStringLiteral("abc")) << "yyyy.mm.dd" << "abc";
+        QTest::newRow("date format leaves numbers") << QVariant(12.5) << "yyyy" << "12.5";
+        QTest::newRow("empty stays empty") << QVariant() << "0.00" << "";
+        QTest::newRow("logical") << QVariant(true) << "" << "Igen";
+        QTest::newRow("integer") << QVariant(qint64(42)) << "0.0" << "42.0";
+    }
+
+    void displayFormats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(report::displayText(Value::fromVariant(value), format), expected);
+    }
+
     // Separators follow the user's locale, as everywhere in the program.
     void hungarianSeparators()
     {
