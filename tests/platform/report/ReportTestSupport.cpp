@@ -1,10 +1,13 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 namespace reporttest {
 
@@ -54,6 +57,27 @@ QStringList pdfPages(const QString &text)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+void onNextModal(const std::function<void(QWidget *)> &act)
+{
+    QWidget *const before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, act, deadline] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (deadline.hasExpired()) {
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        if (!modal || modal == before)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(20);
 }
 
 } // namespace reporttest

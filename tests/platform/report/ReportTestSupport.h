@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 namespace reporttest {
 
 // The folder of the test templates in the source tree.
@@ -18,6 +22,11 @@ bool havePdfToText();
 QString pdfText(const QString &pdfPath);
 // The pages of pdftotext's output (it ends every page with a form feed).
 QStringList pdfPages(const QString &text);
+
+// Calls `act` with the next modal window that becomes active, from inside that
+// window's own event loop; gives up after 20 s. If a check fails in `act`,
+// close the window there, so that the test fails instead of hanging.
+void onNextModal(const std::function<void(QWidget *)> &act);
 
 } // namespace reporttest
 
