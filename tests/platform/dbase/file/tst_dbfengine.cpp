@@ -594,6 +594,29 @@ private slots:
         QCOMPARE(order(file, 0).size(), qsizetype(file->recordCount()));
     }
 
+    // Killed in the middle of an append: the flag is set, a record (or part
+    // of one) lies behind the count. The next open drops it, so that every
+    // reader sees the same records, and rebuilds the index.
+    void interruptedAppendIsDroppedAtOpen()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 20);
+        const qint64 complete = QFileInfo(path).size();
+        const QByteArray tail = testsupport::readFile(path).right(200);
+        patch(path, 0x0E, "\x01");
+        patch(path, complete - 1, tail + tail.left(37));
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->recordCount(), 20u);
+            QVERIFY(!file->indexRebuildReason().isEmpty());
+            QCOMPARE(order(file, 0), expectedOrder(file, 0));
+        }
+        const QByteArray bytes = testsupport::readFile(path);
+        QCOMPARE(bytes.size(), complete);
+        QCOMPARE(bytes.back(), '\x1A');
+        QCOMPARE(bytes.at(0x0E), '\0');
+    }
+
     void rebuiltIndexIsTrustedAfterwards()
     {
         testsupport::DataFolder folder;
