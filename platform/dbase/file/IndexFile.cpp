@@ -561,7 +561,7 @@ void IndexFile::insertAt(int t, Path &path, int level, int pos, quint32 pointer,
     all.insert(all.begin() + pos, {pointer, key.toByteArray().leftJustified(tag.desc.keyLength, '\0', true)});
     const int total = int(all.size());
     // Appends at the right edge of the tree leave full pages behind them.
-    bool rightEdge = pos == slotCount;
+    bool rightEdge = pos == count; // behind the last entry, or in place of the rightmost child
     for (int l = 0; l < level && rightEdge; ++l) {
         const QByteArray up = loadPage(t, path[size_t(l)].page);
         rightEdge = path[size_t(l)].slot == int(getU32(up.constData()));
