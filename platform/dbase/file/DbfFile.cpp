@@ -706,6 +706,13 @@ QByteArray DbfFile::readMemo(QByteArrayView image, int field) const
     return d->memo->read(block);
 }
 
+// Every write keeps one order, so that a process killed at any point leaves
+// files that read back: memo blocks first (nothing points to them yet), then
+// the interrupted-write flag, the record with the end-of-file mark, the
+// header count, the index pages, and last the flag cleared again. A flag
+// found set at the next open means the index may be behind the records: it
+// is rebuilt, and a record written behind the count is dropped. With data
+// sync on, each of these steps reaches the device before the next begins.
 quint32 DbfFile::append(QByteArray image, const QList<MemoChange> &memos)
 {
     d->requireWritable();

@@ -478,6 +478,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbaseError, file->readMemo(image, megj));
     }
 
+    void damagedMemoFilesGiveAClearError_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("atOpen");
+        QTest::newRow("header cut short") << "header" << true;
+        QTest::newRow("memo cut short") << "cut" << false;
+        QTest::newRow("block length past the end") << "length" << false;
+        QTest::newRow("block length below its own header") << "small" << false;
+    }
+
+    void damagedMemoFilesGiveAClearError()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, atOpen);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 10); // record 10 has a two-block memo
+        const QString dbt = DbfFile::memoPathFor(path);
+        const qint64 size = QFileInfo(dbt).size();
+        if (damage == "header")
+            resize(dbt, 10);
+        else if (damage == "cut")
+            resize(dbt, size - 500); // inside the memo's text
+        else
+            patch(dbt, size - 1024 + 4, damage == "length" ? QByteArray("\xff\xff\x00\x00", 4) : QByteArray("\x03\x00\x00\x00", 4));
+        try {
+            const auto file = DbfFile::open(path);
+            QVERIFY(!atOpen);
+            file->readMemo(file->readRecord(10), file->fieldIndex("MEGJ"));
+            QFAIL("a damaged memo read without an error");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith("minta.dbt: "), qPrintable(error.message()));
+        }
+    }
+
     // --- damaged and stale files ---------------------------------------------------------
 
     void damagedTablesGiveAClearError_data()
