@@ -24,6 +24,11 @@ QString damaged(const QString &what)
     return QStringLiteral("sérült index (%1)").arg(what);
 }
 
+QString loopingPages()
+{
+    return damaged(QStringLiteral("a lapok körbe mutatnak"));
+}
+
 int slotOffset(int slot, int entryLength)
 {
     return 8 + slot * entryLength;
@@ -381,7 +386,7 @@ void IndexFile::descend(int t, QByteArrayView key, bool upper, bool prefix, Path
             return;
         page = getU32(data.constData() + slotOffset(slot, tag.entryLength));
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 void IndexFile::descendEdge(int t, quint32 page, bool leftmost, Path &path) const
@@ -398,7 +403,7 @@ void IndexFile::descendEdge(int t, quint32 page, bool leftmost, Path &path) cons
         path.push_back({page, slot});
         page = getU32(data.constData() + slotOffset(slot, tag.entryLength));
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::next(int t, Path &path) const
@@ -431,7 +436,7 @@ bool IndexFile::next(int t, Path &path) const
         const QByteArray data = loadPage(t, path.back().page);
         descendEdge(t, getU32(data.constData() + slotOffset(path.back().slot, m_tags[t].entryLength)), true, path);
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::prior(int t, Path &path) const
@@ -463,7 +468,7 @@ bool IndexFile::prior(int t, Path &path) const
         const QByteArray data = loadPage(t, path.back().page);
         descendEdge(t, getU32(data.constData() + slotOffset(path.back().slot, m_tags[t].entryLength)), false, path);
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::first(int t, Path &path) const
@@ -504,12 +509,18 @@ bool IndexFile::find(int t, QByteArrayView key, quint32 recno, Path &path) const
 {
     if (!lowerBound(t, key, false, path))
         return false;
+    // No sound tree holds more entries than its pages can; a damaged one
+    // whose pages are reached twice must not keep the walk going for ever.
+    const qint64 pages = qMax<qint64>(m_fileSize, qint64(m_memoryPages.size()) * m_pageSize) / m_pageSize + 1;
+    qint64 budget = pages * m_tags[t].keysPerPage;
     do {
         if (treeCompare(t, keyAt(t, path), key, false) != 0)
             return false;
         if (recnoAt(t, path) == recno)
             return true;
-    } while (next(t, path));
+    } while (--budget > 0 && next(t, path));
+    if (budget <= 0)
+        throw DbaseError(m_name, loopingPages());
     return false;
 }
 
