@@ -332,6 +332,8 @@ QString DbfFile::Private::spotCheck() const
         for (int t = 0; t < index->tagCount(); ++t) {
             const IndexTag &tag = index->tag(t);
             const QString tagName = QString::fromLatin1(tag.desc.name);
+            if (const QString problem = index->checkInnerPages(t); !problem.isEmpty())
+                return problem;
             IndexFile::Path where;
             for (const bool fromEnd : {false, true}) {
                 const bool any = fromEnd ? index->last(t, where) : index->first(t, where);

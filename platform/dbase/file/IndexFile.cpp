@@ -1,5 +1,7 @@
 #include "platform/dbase/file/IndexFile.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -522,6 +524,41 @@ bool IndexFile::find(int t, QByteArrayView key, quint32 recno, Path &path) const
     if (budget <= 0)
         throw DbaseError(m_name, loopingPages());
     return false;
+}
+
+QString IndexFile::checkInnerPages(int t) const
+{
+    // The depth along the left edge; a sound tree has every leaf there.
+    int depth = 1;
+    for (quint32 page = m_tags[t].root;; ++depth) {
+        if (depth > kMaxDepth)
+            return loopingPages();
+        const QByteArray data = loadPage(t, page);
+        if (isLeaf(t, data))
+            break;
+        page = getU32(data.constData() + slotOffset(0, m_tags[t].entryLength));
+    }
+    // Every page is reached once: no page is shared, none points back.
+    QSet<quint32> seen{m_tags[t].root};
+    std::vector<quint32> level{m_tags[t].root};
+    for (int l = 0; l + 1 < depth; ++l) {
+        std::vector<quint32> below;
+        for (const quint32 page : level) {
+            const QByteArray data = loadPage(t, page);
+            if (isLeaf(t, data))
+                return damaged(QStringLiteral("a(z) %1 címke fája egyenetlen").arg(QString::fromLatin1(m_tags[t].desc.name)));
+            const int count = int(getU32(data.constData()));
+            for (int slot = 0; slot <= count; ++slot) {
+                const quint32 child = getU32(data.constData() + slotOffset(slot, m_tags[t].entryLength));
+                if (seen.contains(child))
+                    return loopingPages();
+                seen.insert(child);
+                below.push_back(child);
+            }
+        }
+        level = std::move(below);
+    }
+    return {};
 }
 
 // --- maintenance ------------------------------------------------------------------

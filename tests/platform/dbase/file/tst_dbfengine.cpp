@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTest>
 
 using namespace dbase;
@@ -574,6 +575,7 @@ private slots:
         QTest::newRow("garbage pages") << "garbage";
         QTest::newRow("index cut short") << "truncate";
         QTest::newRow("index missing") << "missing";
+        QTest::newRow("a leaf reached twice") << "shared";
     }
 
     void staleIndexIsRebuiltAtOpen()
@@ -615,6 +617,12 @@ private slots:
             patch(mdx, 0x1000, junk);
         } else if (damage == "truncate") {
             resize(mdx, 0x1200);
+        } else if (damage == "shared") {
+            const QByteArray index = testsupport::readFile(mdx);
+            const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(index.constData() + at); };
+            const qint64 root = qint64(u32(0x800)) * 512; // the KOD tag's root, an inner page
+            QVERIFY(u32(root) > 1);
+            patch(mdx, root + 8 + 16, index.mid(root + 8, 4));
         } else if (damage == "missing") {
             QVERIFY(QFile::remove(mdx));
         }
