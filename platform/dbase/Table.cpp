@@ -528,7 +528,7 @@ void Table::open()
         }
         DbfFile::create(path, defs, d->indexDefs);
     }
-    d->file = DbfFile::open(path, d->exclusive);
+    d->file = DbfFile::open(path, d->exclusive, d->indexDefs);
     openTables().insert(d->file.get(), this);
     try {
         d->bindFields();
