@@ -1,1 +1,546 @@
 #include "platform/dbase/Field.h"
+
+#include "platform/dbase/Table.h"
+#include "platform/dbase/TablePrivate.h"
+#include "platform/dbase/file/DbaseError.h"
+#include "platform/dbase/file/RecordCodec.h"
+#include "platform/format/Formats.h"
+
+#include <cmath>
+
+namespace dbase {
+
+namespace {
+
+bool isNumericColumn(const FieldDescriptor &column)
+{
+    return column.type == FieldType::Numeric || column.type == FieldType::Float;
+}
+
+bool isIntegerKind(Field::Kind kind)
+{
+    return kind == Field::Kind::SmallInt || kind == Field::Kind::Integer || kind == Field::Kind::LargeInt;
+}
+
+bool isFloatKind(Field::Kind kind)
+{
+    return kind == Field::Kind::Float || kind == Field::Kind::Currency;
+}
+
+// Whole numbers read through a float round half to even, as the run-time
+// library rounds.
+qint64 roundToInteger(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value));
+}
+
+std::optional<bool> parseLogical(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("y") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("n") || t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+Field::Field(Table *table, QString name, Kind kind, int size, bool calculated)
+    : m_table(table), m_name(std::move(name)), m_kind(kind), m_size(size), m_calculated(calculated)
+{
+}
+
+bool Field::isNull() const
+{
+    const auto *d = m_table->d.get();
+    if (m_calculated)
+        return !const_cast<Table::Private *>(d)->activeCalculated().contains(this);
+    if (m_column < 0 || !d->file)
+        return true;
+    const FieldDescriptor &column = d->column(m_column);
+    if (column.type == FieldType::Memo) {
+        if (d->memosEdited.contains(m_column) && !d->view)
+            return d->memos.value(m_column).isEmpty();
+    }
+    return codec::isBlank(d->activeImage(), column);
+}
+
+QByteArray Field::asBytes() const
+{
+    auto *d = m_table->d.get();
+    if (m_calculated)
+        return value().toString().toUtf8();
+    if (m_column < 0 || !d->file)
+        return {};
+    const FieldDescriptor &column = d->column(m_column);
+    if (column.type == FieldType::Memo)
+        return d->memoText(m_column);
+    QByteArray bytes = codec::text(d->activeImage(), column);
+    if (column.type != FieldType::Character)
+        bytes = bytes.trimmed();
+    return bytes;
+}
+
+QVariant Field::value() const
+{
+    if (m_calculated) {
+        auto *d = m_table->d.get();
+        return d->activeCalculated().value(this);
+    }
+    if (isNull())
+        return {};
+    switch (m_kind) {
+    case Kind::Text:
+    case Kind::Memo: return asString();
+    case Kind::SmallInt:
+    case Kind::Integer: return asInteger();
+    case Kind::LargeInt: return asLargeInt();
+    case Kind::Float:
+    case Kind::Currency: return asFloat();
+    case Kind::Logical: return asBoolean();
+    case Kind::Date: return asDate();
+    }
+    return {};
+}
+
+QString Field::asString() const
+{
+    if (m_calculated) {
+        const QVariant v = value();
+        if (!v.isValid())
+            return {};
+        if (isFloatKind(m_kind))
+            return format::floatToStr(v.toDouble());
+        if (m_kind == Kind::Date)
+            return format::dateToStr(v.toDate());
+        return v.toString();
+    }
+    if (m_column < 0 || !m_table->d->file || isNull())
+        return {};
+    const auto *d = m_table->d.get();
+    const FieldDescriptor &column = d->column(m_column);
+    const QByteArrayView image = d->activeImage();
+    switch (m_kind) {
+    case Kind::Text:
+    case Kind::Memo:
+        if (column.type == FieldType::Date)
+            return format::dateToStr(*codec::date(image, column));
+        return QString::fromUtf8(asBytes());
+    case Kind::SmallInt:
+    case Kind::Integer:
+    case Kind::LargeInt: return format::intToStr(asLargeInt());
+    case Kind::Float:
+    case Kind::Currency: return format::floatToStr(asFloat());
+    case Kind::Logical: return asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Date: return format::dateToStr(asDate());
+    }
+    return {};
+}
+
+qint64 Field::asLargeInt() const
+{
+    if (m_calculated) {
+        const QVariant v = value();
+        return isFloatKind(m_kind) ? roundToInteger(v.toDouble()) : v.toLongLong();
+    }
+    if (m_column < 0 || !m_table->d->file || isNull())
+        return 0;
+    // A text field object converts its text, as typed, whatever the column.
+    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+        return format::strToInt64(asString().trimmed());
+    const auto *d = m_table->d.get();
+    const FieldDescriptor &column = d->column(m_column);
+    if (isNumericColumn(column)) {
+        if (column.decimals == 0 && isIntegerKind(m_kind))
+            return codec::integer(d->activeImage(), column).value_or(0);
+        return roundToInteger(codec::number(d->activeImage(), column).value_or(0.0));
+    }
+    if (column.type == FieldType::Logical)
+        return codec::logical(d->activeImage(), column).value_or(false) ? 1 : 0;
+    return format::strToInt64(QString::fromUtf8(asBytes()).trimmed());
+}
+
+qint32 Field::asInteger() const
+{
+    const qint64 value = asLargeInt();
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw format::ConversionError(QStringLiteral("%1: az érték (%2) nem fér el egész számként").arg(m_name).arg(value));
+    return static_cast<qint32>(value);
+}
+
+double Field::asFloat() const
+{
+    if (m_calculated)
+        return value().toDouble();
+    if (m_column < 0 || !m_table->d->file || isNull())
+        return 0.0;
+    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+        return format::strToFloat(asString().trimmed());
+    const auto *d = m_table->d.get();
+    const FieldDescriptor &column = d->column(m_column);
+    if (isNumericColumn(column))
+        return codec::number(d->activeImage(), column).value_or(0.0);
+    if (column.type == FieldType::Logical)
+        return codec::logical(d->activeImage(), column).value_or(false) ? 1.0 : 0.0;
+    return format::strToFloat(QString::fromUtf8(asBytes()).trimmed());
+}
+
+bool Field::asBoolean() const
+{
+    if (m_calculated)
+        return value().toBool();
+    if (m_column < 0 || !m_table->d->file || isNull())
+        return false;
+    const auto *d = m_table->d.get();
+    const FieldDescriptor &column = d->column(m_column);
+    if (column.type == FieldType::Logical)
+        return codec::logical(d->activeImage(), column).value_or(false);
+    if (isNumericColumn(column))
+        return codec::number(d->activeImage(), column).value_or(0.0) != 0.0;
+    const auto parsed = parseLogical(QString::fromUtf8(asBytes()));
+    if (!parsed)
+        throw format::ConversionError(QStringLiteral("„%1” nem érvényes logikai érték").arg(QString::fromUtf8(asBytes())));
+    return *parsed;
+}
+
+QDate Field::asDate() const
+{
+    if (m_calculated)
+        return value().toDate();
+    if (m_column < 0 || !m_table->d->file || isNull())
+        return {};
+    const auto *d = m_table->d.get();
+    const FieldDescriptor &column = d->column(m_column);
+    if (column.type == FieldType::Date)
+        return codec::date(d->activeImage(), column).value_or(QDate());
+    return format::strToDate(QString::fromUtf8(asBytes()).trimmed());
+}
+
+void Field::setValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        clear();
+        return;
+    }
+    if (m_calculated) {
+        m_table->d->requireEditing(this);
+        m_table->d->activeCalculated().insert(this, value);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool: setAsBoolean(value.toBool()); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: setAsInteger(value.toInt()); break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: setAsLargeInt(value.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: setAsFloat(value.toDouble()); break;
+    case QMetaType::QDate: setAsDate(value.toDate()); break;
+    case QMetaType::QByteArray: setAsBytes(value.toByteArray()); break;
+    default: setAsString(value.toString()); break;
+    }
+}
+
+// Writes through one place so every setter checks the state, cuts text and
+// tells the controls.
+class FieldWriter
+{
+public:
+    explicit FieldWriter(Field *field) : m_field(field), m_d(field->table()->d.get())
+    {
+        m_d->requireEditing(field);
+    }
+
+    bool bound() const { return m_field->column() >= 0 && m_d->file; }
+    const FieldDescriptor &column() const { return m_d->column(m_field->column()); }
+    QByteArray &image() { return m_d->buffer; }
+
+    void setMemo(const QByteArray &text)
+    {
+        m_d->memos.insert(m_field->column(), text);
+        m_d->memosEdited.insert(m_field->column(), true);
+    }
+
+    void done()
+    {
+        m_d->modified = true;
+        if (m_d->disableCount == 0)
+            Q_EMIT m_field->table()->fieldChanged(m_field);
+    }
+
+private:
+    Field *m_field;
+    Table::Private *m_d;
+};
+
+using Writer = FieldWriter;
+
+void Field::setAsBytes(const QByteArray &value)
+{
+    if (m_calculated) {
+        setValue(QString::fromUtf8(value));
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const QByteArray bytes = m_size > 0 && m_kind == Kind::Text ? codec::cutUtf8(value, m_size) : value;
+    const FieldDescriptor &column = w.column();
+    switch (column.type) {
+    case FieldType::Memo: w.setMemo(bytes); break;
+    case FieldType::Character: codec::setText(w.image(), column, bytes); break;
+    default: {
+        // A text into a number, date or logical column goes through its type.
+        setAsString(QString::fromUtf8(bytes));
+        return;
+    }
+    }
+    w.done();
+}
+
+void Field::setAsString(const QString &value)
+{
+    if (m_calculated) {
+        setValue(value);
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    const QString trimmed = value.trimmed();
+    switch (m_kind) {
+    case Kind::Text:
+    case Kind::Memo:
+        switch (column.type) {
+        case FieldType::Character:
+        case FieldType::Memo: {
+            QByteArray bytes = value.toUtf8();
+            if (m_size > 0 && m_kind == Kind::Text)
+                bytes = codec::cutUtf8(bytes, m_size);
+            if (column.type == FieldType::Memo)
+                w.setMemo(bytes);
+            else
+                codec::setText(w.image(), column, bytes);
+            break;
+        }
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            double number = 0;
+            if (trimmed.isEmpty()) {
+                codec::clear(w.image(), column);
+            } else if (format::tryStrToFloat(trimmed, number)) {
+                codec::setNumber(w.image(), column, number);
+            } else {
+                // Kept as typed, so that it reads back the same; whoever reads it
+                // as a number meets the conversion error then.
+                QByteArray bytes = trimmed.toUtf8();
+                if (m_size > 0)
+                    bytes = codec::cutUtf8(bytes, m_size);
+                bytes = codec::cutUtf8(bytes, column.width);
+                QByteArray padded(column.width - bytes.size(), ' ');
+                codec::setText(w.image(), column, QByteArray(padded + bytes));
+            }
+            break;
+        }
+        case FieldType::Date:
+            if (trimmed.isEmpty())
+                codec::clear(w.image(), column);
+            else
+                codec::setDate(w.image(), column, format::strToDate(trimmed));
+            break;
+        case FieldType::Logical: {
+            if (trimmed.isEmpty()) {
+                codec::clear(w.image(), column);
+                break;
+            }
+            const auto parsed = parseLogical(trimmed);
+            if (!parsed)
+                throw format::ConversionError(QStringLiteral("„%1” nem érvényes logikai érték").arg(trimmed));
+            codec::setLogical(w.image(), column, *parsed);
+            break;
+        }
+        }
+        w.done();
+        return;
+    case Kind::SmallInt:
+    case Kind::Integer:
+    case Kind::LargeInt:
+        if (trimmed.isEmpty()) {
+            clear();
+            return;
+        }
+        setAsLargeInt(format::strToInt64(trimmed));
+        return;
+    case Kind::Float:
+    case Kind::Currency:
+        if (trimmed.isEmpty()) {
+            clear();
+            return;
+        }
+        setAsFloat(format::strToFloat(trimmed));
+        return;
+    case Kind::Logical: {
+        if (trimmed.isEmpty()) {
+            clear();
+            return;
+        }
+        const auto parsed = parseLogical(trimmed);
+        if (!parsed)
+            throw format::ConversionError(QStringLiteral("„%1” nem érvényes logikai érték").arg(trimmed));
+        setAsBoolean(*parsed);
+        return;
+    }
+    case Kind::Date:
+        if (trimmed.isEmpty()) {
+            clear();
+            return;
+        }
+        setAsDate(format::strToDate(trimmed));
+        return;
+    }
+}
+
+void Field::setAsLargeInt(qint64 value)
+{
+    if (m_calculated) {
+        setValue(QVariant::fromValue(value));
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    switch (column.type) {
+    case FieldType::Numeric:
+    case FieldType::Float:
+        if (column.decimals == 0)
+            codec::setInteger(w.image(), column, value);
+        else
+            codec::setNumber(w.image(), column, static_cast<double>(value));
+        break;
+    case FieldType::Logical: codec::setLogical(w.image(), column, value != 0); break;
+    case FieldType::Character:
+        codec::setText(w.image(), column, codec::cutUtf8(format::intToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
+        break;
+    case FieldType::Memo: w.setMemo(format::intToStr(value).toUtf8()); break;
+    case FieldType::Date:
+        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
+    }
+    w.done();
+}
+
+void Field::setAsInteger(qint32 value)
+{
+    setAsLargeInt(value);
+}
+
+void Field::setAsFloat(double value)
+{
+    if (m_calculated) {
+        setValue(value);
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    switch (column.type) {
+    case FieldType::Numeric:
+    case FieldType::Float:
+        if (isIntegerKind(m_kind) || column.decimals == 0)
+            codec::setInteger(w.image(), column, roundToInteger(value));
+        else
+            codec::setNumber(w.image(), column, value);
+        break;
+    case FieldType::Logical: codec::setLogical(w.image(), column, value != 0.0); break;
+    case FieldType::Character:
+        codec::setText(w.image(), column, codec::cutUtf8(format::floatToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
+        break;
+    case FieldType::Memo: w.setMemo(format::floatToStr(value).toUtf8()); break;
+    case FieldType::Date:
+        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
+    }
+    w.done();
+}
+
+void Field::setAsBoolean(bool value)
+{
+    if (m_calculated) {
+        setValue(value);
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    switch (column.type) {
+    case FieldType::Logical: codec::setLogical(w.image(), column, value); break;
+    case FieldType::Numeric:
+    case FieldType::Float: codec::setInteger(w.image(), column, value ? 1 : 0); break;
+    case FieldType::Character: codec::setText(w.image(), column, value ? QByteArrayView("T") : QByteArrayView("F")); break;
+    case FieldType::Memo: w.setMemo(value ? "True" : "False"); break;
+    case FieldType::Date:
+        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható logikai érték").arg(m_name));
+    }
+    w.done();
+}
+
+void Field::setAsDate(const QDate &value)
+{
+    if (m_calculated) {
+        setValue(value);
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    switch (column.type) {
+    case FieldType::Date: codec::setDate(w.image(), column, value); break;
+    case FieldType::Character:
+        codec::setText(w.image(), column, value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray());
+        break;
+    case FieldType::Memo: w.setMemo(value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray()); break;
+    default:
+        throw format::ConversionError(QStringLiteral("%1: a mezőbe nem írható dátum").arg(m_name));
+    }
+    w.done();
+}
+
+void Field::clear()
+{
+    if (m_calculated) {
+        m_table->d->requireEditing(this);
+        m_table->d->activeCalculated().remove(this);
+        return;
+    }
+    Writer w(this);
+    if (!w.bound())
+        return;
+    const FieldDescriptor &column = w.column();
+    if (column.type == FieldType::Memo)
+        w.setMemo({});
+    else
+        codec::clear(w.image(), column);
+    w.done();
+}
+
+QString Field::displayText() const
+{
+    if (isNull())
+        return {};
+    if (!m_displayFormat.isEmpty() && (isFloatKind(m_kind) || isIntegerKind(m_kind))) {
+        const double number = asFloat();
+        return m_displayFormat.startsWith(QLatin1Char('%')) ? format::formatNumber(m_displayFormat, number)
+                                                            : format::formatFloat(m_displayFormat, number);
+    }
+    return asString();
+}
+
+} // namespace dbase

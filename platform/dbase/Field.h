@@ -49,6 +49,9 @@ public:
     bool asBoolean() const;
     QDate asDate() const;
     QVariant value() const; // null QVariant when isNull()
+    // The stored bytes of a text or memo, unconverted (an earlier program's
+    // 8-bit text is copied with these byte for byte).
+    QByteArray asBytes() const;
 
     // Writing needs the table in edit or insert state (calculated fields: in
     // the calculation handler). Text is converted through the field's kind:
@@ -61,6 +64,7 @@ public:
     void setAsBoolean(bool value);
     void setAsDate(const QDate &value);
     void setValue(const QVariant &value);
+    void setAsBytes(const QByteArray &value);
     void clear();
 
     // Display: a format such as "0.00" for numbers; empty = general form.
@@ -73,6 +77,7 @@ public:
     int column() const { return m_column; }
 
 private:
+    friend class FieldWriter;
     Table *m_table;
     QString m_name;
     Kind m_kind;

@@ -41,7 +41,12 @@ public:
     // an order this engine does not know opens read-only (isWritable() false).
     // `exclusive`: fails while any other holder has the file; while held
     // exclusively, every other open fails.
-    static std::shared_ptr<DbfFile> open(const QString &path, bool exclusive = false);
+    // `tagsIfIndexMissing`: the tags to rebuild the production index from
+    // when the header announces one but the .mdx is missing or its tag
+    // table cannot be read (the caller's own tag list). Without it such a
+    // table opens without tags.
+    static std::shared_ptr<DbfFile> open(const QString &path, bool exclusive = false,
+                                         const TagDefs &tagsIfIndexMissing = {});
 
     // Creates a dBase IV table (level 4) with no records, its memo file when a
     // field is a memo, and its production index with one tag per entry of
@@ -65,7 +70,7 @@ public:
     quint8 languageDriver() const;
     bool isWritable() const;
     bool hasMemoFile() const;
-    bool hasIndexFile() const;
+    bool hasIndexFile() const; // tags available (from the .mdx, or built for the session)
 
     const QList<FieldDescriptor> &fields() const;
     int fieldIndex(QByteArrayView name) const; // case-insensitive; -1 when absent
@@ -104,7 +109,9 @@ public:
     // ascending order whatever the tag's direction.
     int compareKeys(int tag, QByteArrayView a, QByteArrayView b) const;
 
-    // Whether the whole index was rebuilt when the file was opened, and why.
+    // Why the whole index was rebuilt when the file was opened (or why the
+    // table opened without the tags its header announces); empty when the
+    // index was found sound.
     QString indexRebuildReason() const;
 
     // Process-wide: whether each write is followed by a data sync to the

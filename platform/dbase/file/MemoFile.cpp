@@ -1,0 +1,130 @@
+#include "platform/dbase/file/MemoFile.h"
+
+namespace dbase {
+
+using detail::getU16;
+using detail::getU32;
+using detail::putU16;
+using detail::putU32;
+
+namespace {
+
+constexpr int kHeaderSize = 512;
+constexpr char kBlockSignature[4] = {char(0xFF), char(0xFF), 0x08, 0x00};
+
+QByteArray newHeader(quint32 nextFree)
+{
+    QByteArray header(kHeaderSize, '\0');
+    putU32(header.data(), nextFree);
+    putU16(header.data() + 0x14, 512);
+    return header;
+}
+
+} // namespace
+
+MemoFile::MemoFile(const QString &path, const QString &displayName, Format format, bool writable)
+    : m_file(path, displayName, writable ? detail::BinaryFile::Mode::ReadWrite : detail::BinaryFile::Mode::Read),
+      m_format(format)
+{
+    char header[0x18];
+    if (m_file.size() < qint64(sizeof header))
+        m_file.fail(QStringLiteral("sérült memófájl (a fejléc hiányos)"));
+    m_file.readExact(0, header, sizeof header);
+    if (m_format == Format::DBase4) {
+        const int size = getU16(header + 0x14);
+        m_blockSize = size == 0 ? 512 : size;
+        if (m_blockSize < 32)
+            m_file.fail(QStringLiteral("sérült memófájl (hibás blokkméret: %1)").arg(m_blockSize));
+    }
+}
+
+void MemoFile::create(const QString &path, const QString &displayName)
+{
+    detail::BinaryFile file(path, displayName, detail::BinaryFile::Mode::CreateTruncate);
+    file.write(0, newHeader(1));
+}
+
+QByteArray MemoFile::read(quint32 block) const
+{
+    const qint64 offset = qint64(block) * m_blockSize;
+    const qint64 fileSize = m_file.size();
+    if (block == 0 || offset >= fileSize)
+        m_file.fail(QStringLiteral("a memóhivatkozás a fájl végén túl mutat (%1. blokk)").arg(block));
+    if (m_format == Format::DBase4) {
+        const QByteArray head = m_file.read(offset, 8);
+        if (head.size() == 8 && head.startsWith(QByteArrayView(kBlockSignature, 4))) {
+            const quint32 length = getU32(head.constData() + 4);
+            if (length < 8)
+                m_file.fail(QStringLiteral("sérült memóblokk (%1. blokk)").arg(block));
+            if (offset + qint64(length) > fileSize)
+                m_file.fail(QStringLiteral("a memó a fájl végén túlnyúlik (%1. blokk)").arg(block));
+            return m_file.read(offset + 8, length - 8);
+        }
+        // Some dBase IV writers keep the dBase III layout in their blocks.
+    }
+    return readDBase3(offset);
+}
+
+QByteArray MemoFile::readDBase3(qint64 offset) const
+{
+    QByteArray text;
+    constexpr qint64 chunk = 4096;
+    for (qint64 at = offset;; at += chunk) {
+        const QByteArray part = m_file.read(at, chunk);
+        if (part.isEmpty())
+            return text; // no end mark before the end of the file
+        const qsizetype start = text.size();
+        text += part;
+        const qsizetype end = text.indexOf(char(0x1A), start > 0 ? start - 1 : 0);
+        if (end >= 0) {
+            text.truncate(end);
+            return text;
+        }
+    }
+}
+
+quint32 MemoFile::nextFreeBlock() const
+{
+    char header[4];
+    m_file.readExact(0, header, 4);
+    const qint64 size = m_file.size();
+    const quint32 byFileSize = quint32((size + m_blockSize - 1) / m_blockSize);
+    return qMax(qMax(getU32(header), byFileSize), firstDataBlock());
+}
+
+quint32 MemoFile::write(QByteArrayView text)
+{
+    if (m_format != Format::DBase4)
+        m_file.fail(QStringLiteral("dBase III memófájl nem írható"));
+    const quint32 block = nextFreeBlock();
+    const qint64 total = 8 + text.size();
+    const qint64 blocks = (total + m_blockSize - 1) / m_blockSize;
+    if (qint64(block) + blocks > qint64(0xFFFFFFFFu) / 2)
+        m_file.fail(QStringLiteral("a memófájl megtelt"));
+    QByteArray data(blocks * m_blockSize, ' ');
+    memcpy(data.data(), kBlockSignature, 4);
+    putU32(data.data() + 4, quint32(total));
+    memcpy(data.data() + 8, text.data(), size_t(text.size()));
+    m_file.write(qint64(block) * m_blockSize, data);
+    // The header moves on only once the blocks are there, so an interrupted
+    // write leaves blocks that nothing points to, never a pointer to nothing.
+    char next[4];
+    putU32(next, block + quint32(blocks));
+    m_file.write(0, QByteArrayView(next, 4));
+    return block;
+}
+
+quint32 MemoFile::firstDataBlock() const
+{
+    return quint32((kHeaderSize + m_blockSize - 1) / m_blockSize);
+}
+
+void MemoFile::clear()
+{
+    m_file.truncate(qint64(firstDataBlock()) * m_blockSize);
+    QByteArray header = newHeader(firstDataBlock());
+    putU16(header.data() + 0x14, quint16(m_blockSize));
+    m_file.write(0, header);
+}
+
+} // namespace dbase

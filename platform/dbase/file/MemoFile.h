@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/dbase/file/BinaryFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dbase {
+
+// The memo file (.dbt) beside a table. Reads both block formats: dBase III
+// (512-byte blocks, text ended by 1A 1A) and dBase IV (block size in the
+// header, each memo behind an 8-byte block header with its length). Writes
+// the dBase IV format only, always into fresh blocks at the end of the file:
+// a block once written is never overwritten, so a change of one record can
+// never damage the memo of another.
+class MemoFile
+{
+public:
+    enum class Format { DBase3, DBase4 };
+
+    MemoFile(const QString &path, const QString &displayName, Format format, bool writable);
+    static void create(const QString &path, const QString &displayName);
+
+    // The text stored from `block` on; DbaseError when the block is not
+    // inside the file or its header makes no sense.
+    QByteArray read(quint32 block) const;
+    // Stores `text` (non-empty) and returns its first block.
+    quint32 write(QByteArrayView text);
+    // Drops every memo: the file holds its header only.
+    void clear();
+    void sync() { m_file.sync(); }
+
+    const QString &name() const { return m_file.name(); }
+
+private:
+    quint32 nextFreeBlock() const;
+    quint32 firstDataBlock() const;
+    QByteArray readDBase3(qint64 offset) const;
+
+    detail::BinaryFile m_file;
+    Format m_format;
+    int m_blockSize = 512;
+};
+
+} // namespace dbase

@@ -1,0 +1,474 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/dbase/Table.h"
+#include "platform/format/Formats.h"
+#include "platform/ui/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace ui {
+
+namespace {
+
+bool isNumeric(dbase::Field::Kind kind)
+{
+    switch (kind) {
+    case dbase::Field::Kind::SmallInt:
+    case dbase::Field::Kind::Integer:
+    case dbase::Field::Kind::LargeInt:
+    case dbase::Field::Kind::Float:
+    case dbase::Field::Kind::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString colourName(quint32 value)
+{
+    return toQColor(value).name();
+}
+
+} // namespace
+
+// The table's rows as the view sees them. The row count is taken when the
+// table reports a change, so the view and the model agree between reports.
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(DBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.column() >= m_shown.size())
+            return {};
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            return rowTexts(index.row()).value(column);
+        case Qt::EditRole: {
+            QString text;
+            if (const dbase::Field *field = m_fields.value(column))
+                guardedRead(index.row(), [&] { text = field->asString(); });
+            return text;
+        }
+        case Qt::BackgroundRole:
+            if (m_shown[column].color)
+                return toQColor(*m_shown[column].color);
+            return {};
+        case Qt::TextAlignmentRole:
+            if (const dbase::Field *field = m_fields.value(column); field && isNumeric(field->kind()))
+                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return section < m_shown.size() ? m_shown[section].title : QString();
+        const dbase::Table *table = m_grid->table();
+        if (!table || !table->isActive() || section != table->currentRow())
+            return QString();
+        return table->state() == dbase::DataSetState::Insert ? QStringLiteral("*") : QStringLiteral("▶");
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        const dbase::Field *field = m_fields.value(index.column());
+        if (!m_grid->m_readOnly && field && !field->isCalculated() && !m_shown[index.column()].readOnly)
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        dbase::Table *table = m_grid->table();
+        dbase::Field *field = m_fields.value(index.column());
+        // Only the cursor's row is written: an editor left open on a row the
+        // cursor has left since (moved by code) is dropped.
+        if (role != Qt::EditRole || !table || !field || index.row() != table->currentRow())
+            return false;
+        return runGuarded([&] {
+            m_grid->m_link->edit();
+            field->setAsString(value.toString());
+        });
+    }
+
+    const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
+
+    // The table opened or closed, or the columns were replaced.
+    void reload()
+    {
+        beginResetModel();
+        m_cache.clear();
+        m_shown = m_grid->m_columns;
+        m_fields.clear();
+        const dbase::Table *table = m_grid->table();
+        const bool active = table && table->isActive();
+        if (active && m_shown.isEmpty()) {
+            for (const dbase::Field *field : table->fields()) {
+                GridColumn column;
+                column.fieldName = field->fieldName();
+                column.title = field->fieldName();
+                m_shown.append(column);
+            }
+        }
+        for (const GridColumn &column : std::as_const(m_shown))
+            m_fields.append(active && !column.fieldName.isEmpty() ? table->findField(column.fieldName) : nullptr);
+        m_rows = active ? table->rowCount() : 0;
+        endResetModel();
+    }
+
+    // Rows came or went, or their values changed. Rows are added or taken at
+    // the end and every value is read again, so the columns keep their
+    // widths and order.
+    void refreshRows()
+    {
+        const dbase::Table *table = m_grid->table();
+        const int rows = table && table->isActive() ? table->rowCount() : 0;
+        m_cache.clear();
+        if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows < m_rows) {
+            beginRemoveRows({}, rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        }
+        if (m_rows > 0 && !m_shown.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(0, m_rows - 1));
+    }
+
+    void refreshRow(int row)
+    {
+        m_cache.remove(row);
+        if (row >= 0 && row < m_rows && !m_shown.isEmpty())
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+
+    void refreshIndicator()
+    {
+        if (m_rows > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    }
+
+private:
+    void guardedRead(int row, const std::function<void()> &read) const
+    {
+        const dbase::Table *table = m_grid->table();
+        if (!table || !table->isActive())
+            return;
+        // Painting must not stop at a value that cannot be read: its cell stays empty.
+        try {
+            table->withRow(row, read);
+        } catch (const std::exception &) {
+        }
+    }
+
+    const QStringList &rowTexts(int row) const
+    {
+        if (const auto cached = m_cache.constFind(row); cached != m_cache.constEnd())
+            return *cached;
+        QStringList texts;
+        texts.reserve(m_shown.size());
+        guardedRead(row, [&] {
+            for (qsizetype column = 0; column < m_shown.size(); ++column) {
+                const dbase::Field *field = m_fields.value(column);
+                QString text;
+                if (field && !field->isNull()) {
+                    const QString &pattern = m_shown[column].displayFormat;
+                    text = !pattern.isEmpty() && isNumeric(field->kind()) ? format::formatFloat(pattern, field->asFloat())
+                                                                         : field->displayText();
+                }
+                texts.append(text);
+            }
+        });
+        while (texts.size() < m_shown.size())
+            texts.append(QString());
+        if (m_cache.size() > 512)
+            m_cache.clear();
+        return *m_cache.insert(row, texts);
+    }
+
+    DBGrid *m_grid;
+    int m_rows = 0;
+    QList<GridColumn> m_shown;
+    QList<dbase::Field *> m_fields;
+    mutable QHash<int, QStringList> m_cache;
+};
+
+// In-place editors: a pick list where the column has one, and every key typed
+// into an editor goes to the grid's key handler first.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const GridColumn *column = m_grid->m_model->columnAt(index.column());
+        if (column && !column->pickList.isEmpty()) {
+            auto *list = new QComboBox(parent);
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+            list->addItems(column->pickList);
+            return list;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            list->setEditText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            model->setData(index, list->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && object->isWidgetType()
+            && m_grid->handleEditorKey(static_cast<QWidget *>(object), static_cast<QKeyEvent *>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent), m_link(new DataLink(this)), m_model(new GridModel(this)), m_delegate(new GridDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setReadOnly(false);
+    setRowSelect(false);
+    setRowIndicator(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setFixedColor(m_fixedColor);
+
+    connect(m_link, &DataLink::layoutChanged, this, [this] {
+        m_model->reload();
+        applyColumns();
+        followCursor();
+    });
+    connect(m_link, &DataLink::dataSetChanged, this, [this] {
+        m_model->refreshRows();
+        followCursor();
+    });
+    connect(m_link, &DataLink::recordMoved, this, &DBGrid::followCursor);
+    connect(m_link, &DataLink::stateChanged, this, [this] { m_model->refreshIndicator(); });
+    connect(m_link, &DataLink::fieldChanged, this, [this] {
+        if (const dbase::Table *current = table())
+            m_model->refreshRow(current->currentRow());
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { Q_EMIT cellClicked(index.column()); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column < m_columns.size())
+            m_columns[column].width = width;
+    });
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setDataSource(dbase::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+dbase::DataSource *DBGrid::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+dbase::Table *DBGrid::table() const
+{
+    return m_link->table();
+}
+
+void DBGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_columns = columns;
+    m_model->reload();
+    applyColumns();
+    followCursor();
+}
+
+void DBGrid::applyColumns()
+{
+    for (qsizetype column = 0; column < m_columns.size(); ++column)
+        setColumnWidth(static_cast<int>(column), m_columns[column].width);
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+}
+
+void DBGrid::setRowSelect(bool rowSelect)
+{
+    m_rowSelect = rowSelect;
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    QPalette palette = this->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role,
+                         rowSelect ? palette.color(QPalette::Active, role) : QPalette().color(QPalette::Inactive, role));
+    }
+    setPalette(palette);
+}
+
+void DBGrid::setRowIndicator(bool shown)
+{
+    verticalHeader()->setVisible(shown);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setMinimumWidth(shown ? 16 : 0);
+}
+
+void DBGrid::setColor(quint32 value)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, toQColor(value));
+    setPalette(palette);
+}
+
+void DBGrid::setFixedColor(quint32 value)
+{
+    m_fixedColor = value;
+    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
+                                         "border-right: 1px solid gray; border-bottom: 1px solid gray; padding: 1px 3px; } "
+                                         "QTableCornerButton::section { background-color: %1; border: none; }")
+                              .arg(colourName(value));
+    horizontalHeader()->setStyleSheet(sheet);
+    verticalHeader()->setStyleSheet(sheet);
+}
+
+void DBGrid::setFontColor(quint32 value)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, toQColor(value));
+    setPalette(palette);
+}
+
+quint32 DBGrid::color() const
+{
+    return fromQColor(palette().color(QPalette::Base));
+}
+
+quint32 DBGrid::fontColor() const
+{
+    return fromQColor(palette().color(QPalette::Text));
+}
+
+int DBGrid::selectedColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : (m_model->columnCount() > 0 ? m_column : -1);
+}
+
+void DBGrid::setSelectedColumn(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        m_column = column;
+        return;
+    }
+    setCurrentIndex(m_model->index(current.row(), column));
+}
+
+QString DBGrid::cellText(int row, int column) const
+{
+    return m_model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The base writes and closes an editor left on the previous cell first.
+    QTableView::currentChanged(current, previous);
+    m_model->refreshIndicator();
+    if (current.isValid())
+        m_column = current.column();
+    if (!m_following && current.isValid()) {
+        dbase::Table *cursor = table();
+        if (cursor && cursor->isActive() && current.row() != cursor->currentRow()) {
+            if (!runGuarded([&] { cursor->moveToRow(current.row()); }))
+                QMetaObject::invokeMethod(this, &DBGrid::followCursor, Qt::QueuedConnection);
+        }
+    }
+    if (previous.isValid() && current.isValid() && previous.column() != current.column())
+        Q_EMIT columnExited(previous.column());
+}
+
+void DBGrid::keyboardSearch(const QString &)
+{
+    // Typed characters belong to the window's key handler, not to a search of the view's own.
+}
+
+void DBGrid::followCursor()
+{
+    const dbase::Table *cursor = table();
+    m_model->refreshIndicator();
+    if (!cursor || !cursor->isActive())
+        return;
+    const int row = cursor->currentRow();
+    if (row < 0 || row >= m_model->rowCount() || currentIndex().row() == row)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : std::min(m_column, m_model->columnCount() - 1);
+    m_following = true;
+    setCurrentIndex(m_model->index(row, std::max(0, column)));
+    m_following = false;
+    scrollTo(currentIndex());
+}
+
+bool DBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
+{
+    const QChar typed = typedCharacter(*event);
+    if (typed.isNull())
+        return false;
+    const QPointer<QWidget> alive(editor);
+    // Enter writes the cell before the handler runs, so it reads the typed value.
+    if (typed == QChar(key::Enter))
+        Q_EMIT m_delegate->commitData(editor);
+    const bool stop = dispatchKeyPress(this, editor, event);
+    // The handler may have moved the grid, which closed this editor.
+    return stop || !alive || !editor->isVisible();
+}
+
+} // namespace ui

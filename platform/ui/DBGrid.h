@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/ui/DataLink.h"
+
+#include <QStringList>
+#include <QTableView>
+
+#include <optional>
+
+namespace ui {
+
+class GridModel;
+class GridDelegate;
+
+// One column of a data grid, addressed by its index.
+struct GridColumn
+{
+    QString fieldName;     // empty, or a name the table lacks: the cells stay empty
+    QString title;
+    int width = 64;
+    QString displayFormat; // "0.00" ...; empty: the field's own display text
+    bool readOnly = false;
+    QStringList pickList;  // offered when the cell is edited; typing stays free
+    std::optional<quint32> color; // cell background
+};
+
+// A grid over the rows of a data source's table. Its current row follows the
+// table's cursor, and moving in the grid moves the cursor (which posts a
+// changed record, as leaving a record does). Key presses, also those typed
+// into a cell being edited, reach the key handler set with ui::onKeyPress()
+// before the grid; Enter first writes the edited cell, so the handler sees
+// the typed value.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSource(dbase::DataSource *source);
+    dbase::DataSource *dataSource() const;
+    dbase::Table *table() const;
+
+    // No columns given: one per field of the table.
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+
+    void setReadOnly(bool readOnly);  // no editing in place
+    bool isReadOnly() const { return m_readOnly; }
+    void setRowSelect(bool rowSelect); // whole rows selected, the selection visible without the focus
+    bool isRowSelect() const { return m_rowSelect; }
+    void setRowIndicator(bool shown);  // a column of row marks: ▶ current, * new record
+
+    void setColor(quint32 value);      // cell background
+    void setFixedColor(quint32 value); // titles and row indicator
+    void setFontColor(quint32 value);  // cell text
+    quint32 color() const;
+    quint32 fixedColor() const { return m_fixedColor; }
+    quint32 fontColor() const;
+
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; } // a cell editor is open
+    int selectedColumn() const;        // the current column's index, -1 when none
+    void setSelectedColumn(int column);
+
+    // The text a cell shows.
+    QString cellText(int row, int column) const;
+
+Q_SIGNALS:
+    void cellClicked(int column);  // a click on a data cell, after the grid moved there
+    void columnExited(int column); // the current column changed away from `column`
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyboardSearch(const QString &search) override;
+
+private:
+    friend class GridModel;
+    friend class GridDelegate;
+    void followCursor();
+    void applyColumns();
+    bool handleEditorKey(QWidget *editor, QKeyEvent *event);
+
+    DataLink *m_link;
+    GridModel *m_model;
+    GridDelegate *m_delegate;
+    QList<GridColumn> m_columns;
+    bool m_readOnly = false;
+    bool m_rowSelect = false;
+    quint32 m_fixedColor = 0xC0C0C0;
+    int m_column = 0;          // the column kept while the grid has no rows
+    bool m_following = false;  // moving the view to the cursor, not the cursor to the view
+};
+
+} // namespace ui

@@ -1,0 +1,159 @@
+#include "platform/ui/DataLink.h"
+
+#include "platform/dbase/Table.h"
+#include "platform/ui/Error.h"
+
+#include <QFocusEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+DataLink::DataLink(QObject *parent) : QObject(parent) {}
+
+void DataLink::setDataSource(dbase::DataSource *source)
+{
+    if (m_source == source)
+        return;
+    QObject::disconnect(m_replaced);
+    m_source = source;
+    if (source)
+        m_replaced = connect(source, &dbase::DataSource::dataSetReplaced, this, &DataLink::connectTable);
+    connectTable();
+}
+
+bool DataLink::isEditing() const
+{
+    return m_table && (m_table->state() == dbase::DataSetState::Edit || m_table->state() == dbase::DataSetState::Insert);
+}
+
+void DataLink::edit()
+{
+    if (m_table && m_table->state() == dbase::DataSetState::Browse)
+        m_table->edit();
+}
+
+void DataLink::connectTable()
+{
+    for (const auto &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_table = m_source ? m_source->dataSet() : nullptr;
+    if (dbase::Table *table = m_table) {
+        m_connections = {
+            connect(table, &dbase::Table::opened, this, &DataLink::layoutChanged),
+            connect(table, &dbase::Table::closed, this, &DataLink::layoutChanged),
+            connect(table, &dbase::Table::destroyed, this, &DataLink::layoutChanged),
+            connect(table, &dbase::Table::stateChanged, this, &DataLink::stateChanged),
+            connect(table, &dbase::Table::recordMoved, this, &DataLink::recordMoved),
+            connect(table, &dbase::Table::dataSetChanged, this, &DataLink::dataSetChanged),
+            connect(table, &dbase::Table::fieldChanged, this, &DataLink::fieldChanged),
+        };
+    }
+    Q_EMIT layoutChanged();
+}
+
+FieldEditor::FieldEditor(QWidget *control, std::function<QString()> text, std::function<void(const QString &)> show)
+    : QObject(control), m_control(control), m_link(this), m_text(std::move(text)), m_show(std::move(show))
+{
+    control->installEventFilter(this);
+    const auto reload = [this] {
+        if (!m_quiet)
+            refresh();
+    };
+    connect(&m_link, &DataLink::layoutChanged, this, reload);
+    connect(&m_link, &DataLink::recordMoved, this, reload);
+    connect(&m_link, &DataLink::dataSetChanged, this, reload);
+    // Going into edit state keeps what is typed; leaving it (post, cancel) shows the field.
+    connect(&m_link, &DataLink::stateChanged, this, [this, reload] {
+        if (!m_link.isEditing())
+            reload();
+    });
+    connect(&m_link, &DataLink::fieldChanged, this, [this](dbase::Field *changed) {
+        if (changed == field())
+            refresh();
+    });
+}
+
+void FieldEditor::setDataField(const QString &name)
+{
+    m_fieldName = name;
+    refresh();
+}
+
+dbase::Field *FieldEditor::field() const
+{
+    if (!m_link.isActive() || m_fieldName.isEmpty())
+        return nullptr;
+    return m_link.table()->findField(m_fieldName);
+}
+
+void FieldEditor::userEdited()
+{
+    if (m_modified)
+        return;
+    m_modified = true;
+    const bool ok = runGuarded([this] {
+        m_quiet = true;
+        struct Loud
+        {
+            bool &quiet;
+            ~Loud() { quiet = false; }
+        } loud{m_quiet};
+        if (!field())
+            throw Error(QStringLiteral("Az adatmező („%1”) nem érhető el.").arg(m_fieldName));
+        m_link.edit();
+    });
+    if (!ok)
+        refresh();
+}
+
+void FieldEditor::write()
+{
+    if (!m_modified)
+        return;
+    dbase::Field *target = field();
+    if (!target) {
+        m_modified = false;
+        return;
+    }
+    m_link.edit();
+    target->setAsString(m_text());
+    m_modified = false;
+    refresh(); // shows what the field kept (cut to its width, converted)
+}
+
+bool FieldEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control || event->type() != QEvent::FocusOut)
+        return false;
+    // The focus going to a list popup or another window is no leaving.
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    if (!runGuarded([this] { write(); })) {
+        const QPointer<QWidget> back(m_control);
+        QTimer::singleShot(0, m_control, [back] {
+            if (back)
+                back->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    return false;
+}
+
+void FieldEditor::refresh()
+{
+    m_modified = false;
+    const dbase::Field *source = field();
+    QString text;
+    if (source) {
+        try {
+            text = source->displayText();
+        } catch (const std::exception &) {
+            text.clear(); // a value the field cannot show is shown empty
+        }
+    }
+    m_show(text);
+}
+
+} // namespace ui

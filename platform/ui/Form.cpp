@@ -1,0 +1,157 @@
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+
+// Follows which window of the program became active last, so that a form's
+// activation handler runs when the activation comes from another window of
+// the program (or is the first), not when the user comes back from another
+// program.
+class ActivationTracker : public QObject
+{
+public:
+    explicit ActivationTracker(QObject *parent) : QObject(parent) {}
+
+    static void ensureInstalled()
+    {
+        static QPointer<ActivationTracker> tracker;
+        if (!tracker && qApp) {
+            tracker = new ActivationTracker(qApp);
+            qApp->installEventFilter(tracker);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || window == m_last)
+            return false;
+        m_last = window;
+        if (auto *form = qobject_cast<Form *>(window))
+            runGuarded([form] { form->FormActivate(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_last;
+};
+
+} // namespace
+
+QColor toQColor(quint32 value)
+{
+    return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+                  static_cast<int>((value >> 16) & 0xFFu));
+}
+
+quint32 fromQColor(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return static_cast<quint32>(rgb.red()) | (static_cast<quint32>(rgb.green()) << 8)
+           | (static_cast<quint32>(rgb.blue()) << 16);
+}
+
+int execModal(QDialog &dialog)
+{
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (previous && previous->isVisible() && QApplication::activeWindow() != previous)
+        previous->activateWindow();
+    return result;
+}
+
+void writePendingEdits(QWidget *root)
+{
+    if (!root)
+        return;
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        if (auto *pending = dynamic_cast<PendingEdit *>(child))
+            pending->writePending();
+    }
+}
+
+Form::Form(QWidget *parent) : QDialog(parent)
+{
+    ActivationTracker::ensureInstalled();
+    // Windows carry no "?" button and keep their own size unless told.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setSizeGripEnabled(false);
+}
+
+Form::~Form() = default;
+
+int Form::showModal()
+{
+    return execModal(*this);
+}
+
+void Form::setColor(quint32 value)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(value));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+quint32 Form::color() const
+{
+    return fromQColor(palette().color(QPalette::Window));
+}
+
+void Form::setClientSize(int width, int height)
+{
+    resize(width, height);
+}
+
+void Form::setCentredOnDesktop(bool centred)
+{
+    m_centred = centred;
+}
+
+void Form::setBorderless(bool borderless)
+{
+    setWindowFlag(Qt::FramelessWindowHint, borderless);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // Skip QDialog's handling: Escape would reject the window and Enter would
+    // press its default button.
+    QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    if (m_centred) {
+        if (const QScreen *desktop = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(desktop->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void Form::done(int result)
+{
+    runGuarded([this] {
+        writePendingEdits(this);
+        FormClose();
+    });
+    QDialog::done(result);
+}
+
+} // namespace ui

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/ui/Error.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+
+#include <utility>
+
+namespace ui {
+
+// Colour values: 32 bits, red in the lowest byte, green next, blue next.
+QColor toQColor(quint32 value);
+quint32 fromQColor(const QColor &colour);
+
+// Shows `dialog` modally and returns its result. When it has closed, the
+// window that was active before it is activated again, so that window's
+// activation handler runs also where no window manager does this.
+int execModal(QDialog &dialog);
+
+// A control that may hold typed text not yet written into its field.
+class PendingEdit
+{
+public:
+    virtual ~PendingEdit() = default;
+    virtual void writePending() = 0;
+};
+
+// Writes what the data-aware controls below `root` still hold.
+void writePendingEdits(QWidget *root);
+
+// The base of every window. Windows are shown modally (one of them is the
+// main window, shown by the event loop); their handlers are virtual
+// functions with the names the windows bind.
+//
+// Unlike a plain dialog, Enter and Escape do nothing by themselves: a window
+// closes only through its own buttons or its close box, and Enter on a focused
+// button does not press it (the windows give Enter their own meaning).
+class Form : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
+
+    // Creation handler: runs inside createForm(), after the instance variable
+    // has been assigned.
+    virtual void FormCreate() {}
+    // Activation handler: every time the window becomes the active one of the
+    // program (its first show, and every return from a window shown over it),
+    // but not when the user merely returns from another program.
+    virtual void FormActivate() {}
+    // Close handler: when the window closes, in whatever way.
+    virtual void FormClose() {}
+
+    int showModal();
+    void done(int result) override; // writes pending edits, runs FormClose, closes
+
+    void setColor(quint32 value); // background, inherited by panels
+    quint32 color() const;
+    void setClientSize(int width, int height);
+    void setCentredOnDesktop(bool centred); // applied at every show
+    bool isCentredOnDesktop() const { return m_centred; }
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+    QString caption() const { return windowTitle(); }
+    void setBorderless(bool borderless); // no border, title bar or window buttons
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_centred = false;
+};
+
+// Owns a window created into its instance variable and frees it (clearing
+// the variable) when it goes out of scope. The window may also have a Qt
+// parent; whichever goes first frees it.
+template <typename T>
+class OwnedForm
+{
+public:
+    OwnedForm(T *&variable, T *form) : m_variable(&variable), m_created(form), m_form(form) { variable = form; }
+    OwnedForm(OwnedForm &&other) noexcept
+        : m_variable(std::exchange(other.m_variable, nullptr)), m_created(std::exchange(other.m_created, nullptr)),
+          m_form(std::move(other.m_form)) {}
+    OwnedForm &operator=(OwnedForm &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_variable = std::exchange(other.m_variable, nullptr);
+            m_created = std::exchange(other.m_created, nullptr);
+            m_form = std::move(other.m_form);
+        }
+        return *this;
+    }
+    OwnedForm(const OwnedForm &) = delete;
+    OwnedForm &operator=(const OwnedForm &) = delete;
+    ~OwnedForm() { reset(); }
+
+    T *get() const { return m_form.data(); }
+    T *operator->() const { return m_form.data(); }
+    T &operator*() const { return *m_form; }
+
+    void reset()
+    {
+        // Compared by address only: the window may be gone already.
+        if (m_variable && m_created && *m_variable == m_created)
+            *m_variable = nullptr;
+        m_created = nullptr;
+        delete m_form.data();
+        m_form.clear();
+    }
+
+private:
+    T **m_variable = nullptr;
+    T *m_created = nullptr;
+    QPointer<T> m_form;
+};
+
+// Creates a window of class T into its instance variable: the variable is
+// assigned first, then the creation handler runs, so that it may already
+// reach its window through the variable. An exception from the handler goes
+// to the error report and creation goes on (the window keeps what the
+// handler set before the error).
+template <typename T, typename... Args>
+[[nodiscard]] OwnedForm<T> createForm(T *&variable, QWidget *parent = nullptr, Args &&...args)
+{
+    OwnedForm<T> owned(variable, new T(parent, std::forward<Args>(args)...));
+    T *form = owned.get();
+    runGuarded([form] { form->FormCreate(); });
+    return owned;
+}
+
+} // namespace ui

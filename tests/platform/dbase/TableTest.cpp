@@ -1,0 +1,650 @@
+#include "platform/dbase/DataSource.h"
+#include "platform/dbase/Table.h"
+#include "platform/dbase/file/DbaseError.h"
+#include "platform/dbase/file/DbfFile.h"
+#include "platform/format/Formats.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace dbase;
+
+namespace {
+
+const FieldDefs kProductFields = {
+    {"KOD", FieldType::Character, 5, 0},
+    {"NEV", FieldType::Character, 50, 0},
+    {"AFA", FieldType::Numeric, 9, 0},
+    {"ELADAR", FieldType::Numeric, 18, 8},
+    {"AKTIV", FieldType::Logical, 1, 0},
+    {"INFORMACIO", FieldType::Memo, 10, 0},
+    {"TELJESITVE", FieldType::Date, 8, 0},
+};
+
+const TagDefs kProductTags = {
+    {"KOD", "KOD", false, false},
+    {"NEV", "NEV", false, false},
+    {"UNEV", "UPPER(NEV)", false, false},
+};
+
+// A component the way windows declare one: data folder given just before open.
+std::unique_ptr<Table> makeTable(const QString &name = QStringLiteral("cikk.dbf"), const FieldDefs &fields = kProductFields,
+                                 const TagDefs &tags = kProductTags, OpenMode mode = OpenMode::AutoCreate)
+{
+    auto table = std::make_unique<Table>();
+    table->setTableName(name);
+    table->setOpenMode(mode);
+    table->setStoredDefs(fields);
+    table->setIndexDefs(tags);
+    table->beforeOpen = [](Table &t) { t.setFilePath(QStringLiteral(".\\")); };
+    return table;
+}
+
+void addProduct(Table &table, const QString &code, const QString &name, int afa = 27, double price = 0)
+{
+    table.append();
+    table.fieldByName(QStringLiteral("KOD"))->setAsString(code);
+    table.fieldByName(QStringLiteral("NEV"))->setAsString(name);
+    table.fieldByName(QStringLiteral("AFA"))->setAsInteger(afa);
+    table.fieldByName(QStringLiteral("ELADAR"))->setAsFloat(price);
+    table.post();
+}
+
+QStringList walk(Table &table, const QString &field = QStringLiteral("KOD"))
+{
+    QStringList values;
+    for (table.first(); !table.eof(); table.next())
+        values.append(table.fieldByName(field)->asString());
+    return values;
+}
+
+} // namespace
+
+class TableTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DbfFile::setSyncWrites(false);
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        format::DateSettings settings;
+        settings.shortDateFormat = QStringLiteral("yyyy.mm.dd");
+        format::setDateSettings(settings);
+    }
+
+    void init() { m_folder = std::make_unique<testsupport::DataFolder>(); }
+    void cleanup() { m_folder.reset(); }
+
+    void openModes_data()
+    {
+        QTest::addColumn<OpenMode>("mode");
+        QTest::addColumn<bool>("creates");
+        QTest::newRow("auto-create") << OpenMode::AutoCreate << true;
+        QTest::newRow("temporary") << OpenMode::Temporary << true;
+        QTest::newRow("normal") << OpenMode::Normal << false;
+    }
+
+    void openModes()
+    {
+        QFETCH(OpenMode, mode);
+        QFETCH(bool, creates);
+        auto table = makeTable(QStringLiteral("uj.dbf"), kProductFields, kProductTags, mode);
+        if (!creates) {
+            try {
+                table->open();
+                QFAIL("a normal-mode component opened a missing file");
+            } catch (const DbaseError &error) {
+                QVERIFY(error.message().contains(QStringLiteral("uj.dbf")));
+            }
+            QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("uj.dbf"))));
+            QVERIFY(!table->isActive());
+            return;
+        }
+        table->open();
+        QVERIFY(table->isActive());
+        QVERIFY(table->isEmpty());
+        QVERIFY(table->eof() && table->bof());
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("uj.dbf"))));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("uj.dbt"))));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("uj.mdx"))));
+        QCOMPARE(table->tagNames(), (QStringList{QStringLiteral("KOD"), QStringLiteral("NEV"), QStringLiteral("UNEV")}));
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("Alma"));
+        table->close();
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("uj.dbf"))));
+
+        // Opening an existing file never changes its tags, whatever the component lists.
+        auto other = makeTable(QStringLiteral("uj.dbf"), kProductFields, {{"MAS", "NEV", false, false}}, mode);
+        other->open();
+        QCOMPARE(other->tagNames().size(), 3);
+        QCOMPARE(walk(*other), QStringList{QStringLiteral("00001")});
+    }
+
+    void dataFolderRule()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("forras")));
+        Table table;
+        table.setTableName(QStringLiteral("varosok.dbf"));
+        table.setStoredDefs({{"KOD", FieldType::Character, 4, 0}});
+        table.beforeOpen = [](Table &t) { t.setFilePath(QStringLiteral(".\\forras")); };
+        table.open();
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("forras/varosok.dbf"))));
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("varosok.dbf"))));
+    }
+
+    void noTagListMeansNoIndex()
+    {
+        auto table = makeTable(QStringLiteral("naptar1.dbf"), kProductFields, {});
+        table->open();
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("naptar1.mdx"))));
+        addProduct(*table, QStringLiteral("B"), QStringLiteral("b"));
+        addProduct(*table, QStringLiteral("A"), QStringLiteral("a"));
+        table->setIndexName(QStringLiteral("kod"));
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    }
+
+    void tagSelectionKeepsCurrentRecord()
+    {
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00003"), QStringLiteral("Cékla"));
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("alma"));
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("Banán"));
+        table->first();
+        table->next(); // 00001 in record order
+        table->setIndexName(QStringLiteral("kod"));
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00001"));
+        QCOMPARE(table->currentRow(), 0);
+        table->setIndexName(QStringLiteral("NiNcS"));
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00001"));
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("00003"), QStringLiteral("00001"), QStringLiteral("00002")}));
+        table->setIndexName(QStringLiteral("NEV"));
+        // Order of the file's collation: lower case before upper case, letter by letter.
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}));
+    }
+
+    // An index file lost from the data folder comes back from the component's
+    // own tag list, so the register still finds its records in order.
+    void missingIndexIsRebuiltFromTheComponentsTags()
+    {
+        {
+            auto table = makeTable();
+            table->open();
+            addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"));
+            addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        }
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("cikk.mdx"))));
+        auto table = makeTable();
+        table->setIndexName(QStringLiteral("kod"));
+        table->open();
+        QCOMPARE(table->tagNames().size(), 3);
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("00001"), QStringLiteral("00002")}));
+        QVERIFY(table->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {}));
+    }
+
+    void fieldObjects()
+    {
+        {
+            auto creator = makeTable();
+            creator->open();
+        }
+        Table table;
+        table.setTableName(QStringLiteral("cikk.dbf"));
+        table.beforeOpen = [](Table &t) { t.setFilePath(QStringLiteral(".\\")); };
+        Field *kod = table.addField(QStringLiteral("KOD"), Field::Kind::Text, 5);
+        Field *nev = table.addField(QStringLiteral("NEV"), Field::Kind::Text, 10);
+        Field *afa = table.addField(QStringLiteral("AFA"), Field::Kind::Text, 2);
+        Field *ar = table.addField(QStringLiteral("ELADAR"), Field::Kind::Currency);
+        Field *aktiv = table.addField(QStringLiteral("AKTIV"), Field::Kind::Logical);
+        Field *id = table.addField(QStringLiteral("ID"), Field::Kind::Integer);
+        table.open();
+        QVERIFY(!id->isBound());
+
+        table.append();
+        QVERIFY(afa->isNull());
+        QCOMPARE(ar->asFloat(), 0.0);
+        QCOMPARE(aktiv->asBoolean(), false);
+        kod->setAsString(QStringLiteral("A0001"));
+        nev->setAsString(QStringLiteral("Bankkártya"));
+        afa->setAsString(QStringLiteral("27"));
+        ar->setAsFloat(1000);
+        id->setAsInteger(42); // nothing stored, no error
+        table.post();
+
+        QCOMPARE(nev->asString(), QStringLiteral("Bankkárty"));
+        QCOMPARE(nev->asBytes().size(), 10);
+        QCOMPARE(afa->asString(), QStringLiteral("27"));
+        QVERIFY(id->isNull());
+        QCOMPARE(id->asInteger(), 0);
+
+        // The stored column keeps the number; another component reads it as one.
+        auto plain = makeTable();
+        plain->open();
+        QCOMPARE(plain->fieldByName(QStringLiteral("AFA"))->asInteger(), 27);
+        QCOMPARE(plain->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("Bankkárty"));
+        QCOMPARE(plain->fieldByName(QStringLiteral("ELADAR"))->asFloat(), 1000.0);
+    }
+
+    void textIsCutWithoutSplittingCharacters_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("accent takes two bytes") << 10 << QStringLiteral("Bankkártya") << QStringLiteral("Bankkárty");
+        QTest::newRow("cut would split á") << 6 << QStringLiteral("Bankkártya") << QStringLiteral("Bankk");
+        QTest::newRow("fits") << 11 << QStringLiteral("Bankkártya") << QStringLiteral("Bankkártya");
+        QTest::newRow("three-byte character") << 4 << QStringLiteral("ab€c") << QStringLiteral("ab");
+    }
+
+    void textIsCutWithoutSplittingCharacters()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        auto creator = makeTable();
+        creator->open();
+        creator->close();
+        Table table;
+        table.setTableName(QStringLiteral("cikk.dbf"));
+        Field *nev = table.addField(QStringLiteral("NEV"), Field::Kind::Text, width);
+        table.open();
+        table.append();
+        nev->setAsString(text);
+        table.post();
+        QCOMPARE(nev->asString(), stored);
+    }
+
+    void textIntoNumberColumnReadsBackAsTyped()
+    {
+        auto creator = makeTable();
+        creator->open();
+        creator->close();
+        Table table;
+        table.setTableName(QStringLiteral("cikk.dbf"));
+        Field *afa = table.addField(QStringLiteral("AFA"), Field::Kind::Text, 2);
+        table.open();
+        table.append();
+        afa->setAsString(QStringLiteral("x"));
+        table.post();
+        QCOMPARE(afa->asString(), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(format::ConversionError, afa->asInteger());
+    }
+
+    void editOnEmptyTableAppends()
+    {
+        auto table = makeTable();
+        table->open();
+        table->edit();
+        QCOMPARE(table->state(), DataSetState::Insert);
+        table->fieldByName(QStringLiteral("KOD"))->setAsString(QStringLiteral("00001"));
+        table->post();
+        QCOMPARE(table->recordCount(), 1);
+        table->edit();
+        QCOMPARE(table->state(), DataSetState::Edit);
+        table->edit(); // already editing: nothing happens
+        QCOMPARE(table->state(), DataSetState::Edit);
+        table->cancel();
+        QCOMPARE(table->recordCount(), 1);
+    }
+
+    void appendCancelPostAndDelete()
+    {
+        auto table = makeTable();
+        table->setIndexName(QStringLiteral("kod"));
+        table->open();
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"));
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00001"));
+
+        table->append();
+        table->fieldByName(QStringLiteral("KOD"))->setAsString(QStringLiteral("00009"));
+        QCOMPARE(table->rowCount(), 3);
+        table->cancel();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00001"));
+
+        table->last();
+        QVERIFY(table->eof());
+        table->deleteRecord();
+        QCOMPARE(walk(*table), QStringList{QStringLiteral("00001")});
+        table->deleteRecord();
+        QVERIFY(table->isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbaseError, table->deleteRecord());
+    }
+
+    void navigationFlags()
+    {
+        auto table = makeTable();
+        table->open();
+        for (int i = 1; i <= 3; ++i)
+            addProduct(*table, QStringLiteral("0000%1").arg(i), QStringLiteral("n"));
+        table->first();
+        QVERIFY(table->bof() && !table->eof());
+        table->prior();
+        QVERIFY(table->bof());
+        table->next();
+        table->next();
+        QVERIFY(!table->eof());
+        table->next();
+        QVERIFY(table->eof());
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00003"));
+        QCOMPARE(table->recNo(), 3);
+    }
+
+    void movingPostsAModifiedRecord()
+    {
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"));
+        table->first();
+        table->edit();
+        table->fieldByName(QStringLiteral("INFORMACIO"))->setAsString(QStringLiteral("jegyzet"));
+        table->next();
+        QCOMPARE(table->state(), DataSetState::Browse);
+        table->first();
+        QCOMPARE(table->fieldByName(QStringLiteral("INFORMACIO"))->asString(), QStringLiteral("jegyzet"));
+
+        // An appended record nobody filled in is dropped.
+        table->append();
+        table->first();
+        QCOMPARE(table->recordCount(), 2);
+    }
+
+    void closeDropsPendingChanges()
+    {
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        table->edit();
+        table->fieldByName(QStringLiteral("NEV"))->setAsString(QStringLiteral("változott"));
+        table->close();
+        table->open();
+        QCOMPARE(table->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("a"));
+    }
+
+    void emptyTableKeepsFileAndTags()
+    {
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        table->emptyTable();
+        QVERIFY(table->isEmpty());
+        QCOMPARE(table->tagNames().size(), 3);
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"));
+        table->setIndexName(QStringLiteral("kod"));
+        QCOMPARE(walk(*table), QStringList{QStringLiteral("00002")});
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<QStringList>("matching"); // codes that match; the first of them in the order wins
+
+        const QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"),
+                                 QStringLiteral("00004"), QStringLiteral("00005")};
+        for (const QString &tag : {QString(), QStringLiteral("nev"), QStringLiteral("unev")}) {
+            const QByteArray t = tag.isEmpty() ? QByteArray("record order") : tag.toUtf8();
+            const auto row = [&t](const char *what) -> QTestData & { return QTest::newRow(QByteArray(t + ": " + what).constData()); };
+            row("accented prefix, other case") << tag << QStringLiteral("ár") << true << true << QStringList{QStringLiteral("00002")};
+            row("accented prefix, exact case") << tag << QStringLiteral("ár") << false << true << QStringList{};
+            row("capitals all through") << tag << QStringLiteral("ÁRVÍZT") << true << true << QStringList{QStringLiteral("00002")};
+            row("whole value") << tag << QStringLiteral("alma") << false << false << QStringList{QStringLiteral("00004")};
+            row("whole value, any case") << tag << QStringLiteral("ALMA") << true << false << QStringList{QStringLiteral("00003"), QStringLiteral("00004")};
+            row("prefix is not the whole value") << tag << QStringLiteral("alm") << true << false << QStringList{};
+            row("empty key, partial") << tag << QString() << true << true << all;
+            row("no match") << tag << QStringLiteral("zz") << true << true << QStringList{};
+            row("longer than the field") << tag << QString(60, QLatin1Char('a')) << true << true << QStringList{};
+        }
+    }
+
+    void locate()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, key);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, partial);
+        QFETCH(QStringList, matching);
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("Zsák"));
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("Árvíztűrő tükörfúrógép"));
+        addProduct(*table, QStringLiteral("00003"), QStringLiteral("ALMA"));
+        addProduct(*table, QStringLiteral("00004"), QStringLiteral("alma"));
+        addProduct(*table, QStringLiteral("00005"), QStringLiteral("Kész"));
+        table->setIndexName(tag);
+        QString expected;
+        for (const QString &code : walk(*table)) {
+            if (matching.contains(code)) {
+                expected = code;
+                break;
+            }
+        }
+        table->locate(QStringLiteral("KOD"), QStringLiteral("00005"), {});
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00005"));
+
+        const bool found = table->locate(QStringLiteral("NEV"), key, {caseInsensitive, partial});
+        QCOMPARE(found, !expected.isEmpty());
+        // A failed locate leaves the cursor where it was.
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), found ? expected : QStringLiteral("00005"));
+    }
+
+    // Through a tag, locate must land where a walk of the same order would.
+    void locateThroughTagAgreesWithWalk()
+    {
+        auto table = makeTable();
+        table->open();
+        const QStringList syllables = {QStringLiteral("a"), QStringLiteral("Á"), QStringLiteral("á"), QStringLiteral("b"),
+                                       QStringLiteral("B"), QStringLiteral("ő"), QStringLiteral("Ő"), QStringLiteral("ű"),
+                                       QStringLiteral("Ű"), QStringLiteral("e"), QStringLiteral("É"), QStringLiteral(" ")};
+        QRandomGenerator random(20261212);
+        table->disableControls();
+        for (int i = 0; i < 600; ++i) {
+            QString name;
+            const int length = 1 + random.bounded(5);
+            for (int j = 0; j < length; ++j)
+                name += syllables.at(random.bounded(syllables.size()));
+            addProduct(*table, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), name);
+            if (random.bounded(10) == 0)
+                table->deleteRecord();
+        }
+        table->enableControls();
+        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev")}) {
+            table->setIndexName(tag);
+            QList<QPair<QString, QString>> ordered;
+            for (table->first(); !table->eof(); table->next())
+                ordered.append({table->fieldByName(QStringLiteral("KOD"))->asString(), table->fieldByName(QStringLiteral("NEV"))->asString()});
+            for (int probe = 0; probe < 300; ++probe) {
+                QString key;
+                const int length = random.bounded(4);
+                for (int j = 0; j < length; ++j)
+                    key += syllables.at(random.bounded(syllables.size()));
+                QString expected;
+                for (const auto &[kod, nev] : ordered) {
+                    if (nev.startsWith(key, Qt::CaseInsensitive)) {
+                        expected = kod;
+                        break;
+                    }
+                }
+                const bool found = table->locate(QStringLiteral("NEV"), key, {true, true});
+                QCOMPARE(found, !expected.isEmpty());
+                if (found)
+                    QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), expected);
+            }
+        }
+    }
+
+    void filterExpression_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("number") << QStringLiteral("AFA = 27") << QStringList{QStringLiteral("00001"), QStringLiteral("00003")};
+        QTest::newRow("text and") << QStringLiteral("afa<>27 and NEV='b'") << QStringList{QStringLiteral("00002")};
+        QTest::newRow("not, parentheses") << QStringLiteral("NOT (KOD = \"00001\" OR KOD = '00002')") << QStringList{QStringLiteral("00003")};
+        QTest::newRow("logical") << QStringLiteral("AKTIV = .T.") << QStringList{QStringLiteral("00003")};
+        QTest::newRow("empty text: no filter") << QString() << QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")};
+    }
+
+    void filterExpression()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, codes);
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"), 27);
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"), 5);
+        addProduct(*table, QStringLiteral("00003"), QStringLiteral("c"), 27);
+        table->edit();
+        table->fieldByName(QStringLiteral("AKTIV"))->setAsBoolean(true);
+        table->post();
+        table->setFilter(filter);
+        table->setFiltered(true);
+        QCOMPARE(walk(*table), codes);
+        table->setFiltered(false);
+        QCOMPARE(walk(*table).size(), 3);
+    }
+
+    void badFilterIsAClearError_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("unknown field") << QStringLiteral("NINCS = 1");
+        QTest::newRow("missing quote") << QStringLiteral("NEV = 'a");
+        QTest::newRow("missing parenthesis") << QStringLiteral("(AFA = 1");
+        QTest::newRow("type mismatch") << QStringLiteral("AFA = 'x'");
+        QTest::newRow("trailing words") << QStringLiteral("AFA = 1 2");
+    }
+
+    void badFilterIsAClearError()
+    {
+        QFETCH(QString, filter);
+        auto table = makeTable();
+        table->open();
+        table->setFilter(filter);
+        QVERIFY_THROWS_EXCEPTION(DbaseError, table->setFiltered(true));
+    }
+
+    void masterLink()
+    {
+        auto headers = makeTable(QStringLiteral("fej.dbf"));
+        headers->open();
+        addProduct(*headers, QStringLiteral("2012-"), QStringLiteral("első"));
+        addProduct(*headers, QStringLiteral("2013-"), QStringLiteral("második"));
+        auto lines = makeTable(QStringLiteral("tetel.dbf"));
+        lines->open();
+        addProduct(*lines, QStringLiteral("2013-"), QStringLiteral("x"));
+        addProduct(*lines, QStringLiteral("2012-"), QStringLiteral("y"));
+        addProduct(*lines, QStringLiteral("2013-"), QStringLiteral("z"));
+        lines->setMasterLink(headers.get(), QStringLiteral("KOD"), QStringLiteral("kod"));
+        headers->first();
+        QCOMPARE(walk(*lines, QStringLiteral("NEV")), QStringList{QStringLiteral("y")});
+        headers->next();
+        QCOMPARE(walk(*lines, QStringLiteral("NEV")), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
+        headers->append();
+        headers->fieldByName(QStringLiteral("KOD"))->setAsString(QStringLiteral("2014-"));
+        headers->post();
+        QVERIFY(lines->isEmpty());
+    }
+
+    void calculatedFieldsForEveryRowPresented()
+    {
+        auto table = makeTable();
+        Field *gross = table->addCalculatedField(QStringLiteral("brutto"), Field::Kind::Currency);
+        table->addField(QStringLiteral("KOD"), Field::Kind::Text, 5);
+        table->addField(QStringLiteral("AFA"), Field::Kind::Text, 2);
+        table->addField(QStringLiteral("ELADAR"), Field::Kind::Float);
+        table->addField(QStringLiteral("NEV"), Field::Kind::Text, 50);
+        int calls = 0;
+        table->onCalcFields = [&calls, gross](Table &t) {
+            ++calls;
+            if (!t.fieldByName(QStringLiteral("AFA"))->asString().isEmpty())
+                gross->setAsFloat(t.fieldByName(QStringLiteral("ELADAR"))->asFloat() / 100
+                                  * (t.fieldByName(QStringLiteral("AFA"))->asInteger() + 100));
+        };
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"), 27, 1000);
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"), 5, 200);
+        table->first();
+        QCOMPARE(gross->asFloat(), 1270.0);
+        calls = 0;
+        double seen = 0;
+        table->withRow(1, [&] { seen = gross->asFloat(); });
+        QCOMPARE(seen, 210.0);
+        QVERIFY(calls > 0);
+        QCOMPARE(gross->asFloat(), 1270.0); // the current record is untouched
+        QCOMPARE(gross->displayText(), QStringLiteral("1270"));
+        gross->setDisplayFormat(QStringLiteral("0.00"));
+        QCOMPARE(gross->displayText(), QStringLiteral("1270,00"));
+    }
+
+    void bookmarksAndControls()
+    {
+        auto table = makeTable();
+        table->open();
+        for (int i = 1; i <= 3; ++i)
+            addProduct(*table, QStringLiteral("0000%1").arg(i), QStringLiteral("n"));
+        table->first();
+        table->next();
+        const Bookmark mark = table->bookmark();
+        QSignalSpy moved(table.get(), &Table::recordMoved);
+        table->disableControls();
+        table->last();
+        table->first();
+        QCOMPARE(moved.count(), 0);
+        table->gotoBookmark(mark);
+        table->enableControls();
+        QVERIFY(moved.count() >= 1);
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), QStringLiteral("00002"));
+    }
+
+    void componentsShareOneFile()
+    {
+        auto a = makeTable();
+        auto b = makeTable();
+        a->open();
+        b->open();
+        QSignalSpy changed(b.get(), &Table::dataSetChanged);
+        addProduct(*a, QStringLiteral("00001"), QStringLiteral("a"));
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(walk(*b), QStringList{QStringLiteral("00001")});
+        b->first();
+        b->edit();
+        b->fieldByName(QStringLiteral("NEV"))->setAsString(QStringLiteral("b"));
+        b->post();
+        a->refresh();
+        QCOMPARE(a->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("b"));
+
+        auto exclusive = makeTable();
+        exclusive->setExclusive(true);
+        QVERIFY_THROWS_EXCEPTION(DbaseError, exclusive->open());
+        a->close();
+        b->close();
+        exclusive->open();
+        QVERIFY_THROWS_EXCEPTION(DbaseError, a->open());
+    }
+
+    void dataSourceFollowsItsTable()
+    {
+        auto table = makeTable();
+        DataSource source(table.get(), nullptr);
+        QCOMPARE(source.dataSet(), table.get());
+        QSignalSpy replaced(&source, &DataSource::dataSetReplaced);
+        source.setDataSet(nullptr);
+        QCOMPARE(replaced.count(), 1);
+        table.reset();
+        QVERIFY(source.dataSet() == nullptr);
+    }
+
+private:
+    std::unique_ptr<testsupport::DataFolder> m_folder;
+};
+
+QTEST_GUILESS_MAIN(TableTest)
+#include "TableTest.moc"

@@ -1,0 +1,718 @@
+// The dBase file engine on its own: values, keys and their order, cursors,
+// shared and exclusive opens, and what it does with damaged or stale files.
+
+#include "TableBuilder.h"
+
+#include "platform/dbase/file/DbfFile.h"
+#include "platform/dbase/file/KeyExpression.h"
+#include "platform/dbase/file/RecordCodec.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QTest>
+
+using namespace dbase;
+using namespace dbase::testing;
+
+namespace {
+
+void patch(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void resize(const QString &path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.resize(size));
+}
+
+QList<quint32> order(const std::shared_ptr<DbfFile> &file, int tag)
+{
+    QList<quint32> recnos;
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.first(); more; more = cursor.next())
+        recnos.append(cursor.recno());
+    return recnos;
+}
+
+// Record numbers sorted the way a freshly built tag lists them: by key,
+// equal keys by record number.
+QList<quint32> expectedOrder(const std::shared_ptr<DbfFile> &file, int tag)
+{
+    QList<quint32> recnos;
+    for (quint32 r = 1; r <= file->recordCount(); ++r)
+        recnos.append(r);
+    const bool descending = file->tag(tag).descending;
+    std::stable_sort(recnos.begin(), recnos.end(), [&](quint32 a, quint32 b) {
+        const int c = file->compareKeys(tag, file->keyFor(tag, file->readRecord(a)), file->keyFor(tag, file->readRecord(b)));
+        return descending ? c > 0 : c < 0;
+    });
+    return recnos;
+}
+
+QString makeSample(const testsupport::DataFolder &folder, int records, const QString &name = QStringLiteral("minta.dbf"))
+{
+    const QString path = folder.file(name);
+    DbfFile::create(path, sampleFields(), sampleTags());
+    const auto file = DbfFile::open(path);
+    for (int i = 1; i <= records; ++i)
+        file->append(sampleRecord(*file, i), {{file->fieldIndex("MEGJ"), sampleMemo(i)}});
+    return path;
+}
+
+QByteArray nameRecord(const DbfFile &file, QByteArrayView name)
+{
+    QByteArray image = file.blankRecord();
+    codec::setText(image, file.fields()[0], name);
+    return image;
+}
+
+} // namespace
+
+class TestDbfEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { DbfFile::setSyncWrites(false); }
+
+    // --- values --------------------------------------------------------------------
+
+    void textIsCutByBytesNeverInsideACharacter_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("accented letter takes two bytes") << QByteArray("Bankkártya") << 10 << QByteArray("Bankkárty");
+        QTest::newRow("cut would split á") << QByteArray("abá") << 3 << QByteArray("ab ");
+        QTest::newRow("cut would split a three-byte €") << QByteArray("a€") << 3 << QByteArray("a  ");
+        QTest::newRow("fits") << QByteArray("Őr") << 4 << QByteArray("Őr ");
+    }
+
+    void textIsCutByBytesNeverInsideACharacter()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, width);
+        QFETCH(QByteArray, stored);
+        const FieldDescriptor field{"NEV", FieldType::Character, width, 0, 1};
+        QByteArray image(1 + width, 'x');
+        codec::setText(image, field, value);
+        QCOMPARE(image.mid(1), stored.leftJustified(width, ' '));
+        QCOMPARE(codec::text(image, field), stored.trimmed());
+    }
+
+    void numbersAreStoredRightAlignedWithTheirDecimals_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("float field") << 18 << 8 << -0.125 << QByteArray("       -0.12500000");
+        QTest::newRow("integer") << 9 << 0 << 42.0 << QByteArray("       42");
+        QTest::newRow("no negative zero") << 6 << 2 << -0.001 << QByteArray("  0.00");
+        QTest::newRow("fills the width") << 4 << 0 << -999.0 << QByteArray("-999");
+    }
+
+    void numbersAreStoredRightAlignedWithTheirDecimals()
+    {
+        QFETCH(int, width);
+        QFETCH(int, decimals);
+        QFETCH(double, value);
+        QFETCH(QByteArray, stored);
+        const FieldDescriptor field{"N", FieldType::Numeric, width, decimals, 1};
+        QByteArray image(1 + width, ' ');
+        codec::setNumber(image, field, value);
+        QCOMPARE(image.mid(1), stored);
+        QCOMPARE(*codec::number(image, field), QByteArray(stored).trimmed().toDouble());
+    }
+
+    void valuesThatDoNotFitAreRefused()
+    {
+        const FieldDescriptor field{"AFA", FieldType::Numeric, 4, 0, 1};
+        QByteArray image(5, ' ');
+        QVERIFY_THROWS_EXCEPTION(DbaseError, codec::setInteger(image, field, 12345));
+        QCOMPARE(image, QByteArray(5, ' '));
+    }
+
+    void blankAndOddValuesRead_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("blank number") << 'N' << QByteArray("     ") << "null";
+        QTest::newRow("big integer") << 'N' << QByteArray("5000000001") << "5000000001";
+        QTest::newRow("fraction dropped toward zero") << 'N' << QByteArray("  -2.75") << "-2";
+        QTest::newRow("logical T") << 'L' << QByteArray("T") << "true";
+        QTest::newRow("logical n") << 'L' << QByteArray("n") << "false";
+        QTest::newRow("logical unset") << 'L' << QByteArray("?") << "null";
+        QTest::newRow("date") << 'D' << QByteArray("20240229") << "2024-02-29";
+        QTest::newRow("impossible date") << 'D' << QByteArray("20230229") << "null";
+        QTest::newRow("blank date") << 'D' << QByteArray("        ") << "null";
+    }
+
+    void blankAndOddValuesRead()
+    {
+        QFETCH(char, type);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, read);
+        const FieldDescriptor field{"F", FieldType(type), int(stored.size()), 0, 1};
+        const QByteArray image = ' ' + stored;
+        QString got = QStringLiteral("null");
+        if (type == 'N') {
+            if (const auto v = codec::integer(image, field))
+                got = QString::number(*v);
+        } else if (type == 'L') {
+            if (const auto v = codec::logical(image, field))
+                got = *v ? QStringLiteral("true") : QStringLiteral("false");
+        } else if (const auto v = codec::date(image, field)) {
+            got = v->toString(Qt::ISODate);
+        }
+        QCOMPARE(got, read);
+    }
+
+    // --- keys ----------------------------------------------------------------------
+
+    void numericKeysHaveTheDBaseIVLayout_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("0") << 0.0 << QByteArray::fromHex("3401");
+        QTest::newRow("1") << 1.0 << QByteArray::fromHex("350910");
+        QTest::newRow("-1") << -1.0 << QByteArray::fromHex("358910");
+        QTest::newRow("20") << 20.0 << QByteArray::fromHex("360920");
+        QTest::newRow("0.1") << 0.1 << QByteArray::fromHex("340910");
+        QTest::newRow("0.001") << 0.001 << QByteArray::fromHex("320910");
+        QTest::newRow("-0.25") << -0.25 << QByteArray::fromHex("348925");
+        QTest::newRow("123.5") << 123.5 << QByteArray::fromHex("37111235");
+        QTest::newRow("12345") << 12345.0 << QByteArray::fromHex("3919123450");
+        QTest::newRow("1e7") << 1e7 << QByteArray::fromHex("3C0910");
+        QTest::newRow("1e-8") << 1e-8 << QByteArray::fromHex("2D0910");
+        QTest::newRow("sixteen digits") << 123456789.12345678 << QByteArray::fromHex("3D41123456789123456 7").replace(' ', "");
+    }
+
+    void numericKeysHaveTheDBaseIVLayout()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, key);
+        QCOMPARE(detail::numericKey(value).toHex(), key.leftJustified(12, '\0').toHex());
+    }
+
+    void numericKeysOrderLikeTheirNumbers()
+    {
+        const QList<double> values = {-5e9, -123.5, -1, -0.25, -1e-8, 0, 1e-8, 0.001, 0.1, 1, 7, 20, 123.5, 12345, 2147483648.0, 5000000001.0};
+        for (int i = 0; i < values.size(); ++i)
+            for (int j = 0; j < values.size(); ++j) {
+                const int c = detail::compareNumericKeys(detail::numericKey(values[i]), detail::numericKey(values[j]));
+                QVERIFY2((c < 0) == (i < j) && (c == 0) == (i == j), qPrintable(QStringLiteral("%1 vs %2").arg(values[i]).arg(values[j])));
+            }
+    }
+
+    void characterTagsFollowTheLanguageDriver_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QByteArrayList>("sorted");
+        QTest::newRow("0x58") << 0x58
+                              << QByteArrayList{" Szóköz", "alma", "Alma", "ALMA", "űrhajó", "Őrült Ürüm",
+                                                "árvíztűrő tükörfúrógép", "Étel", "Öntöző", "Ügyfél",
+                                                "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP", "Bankkártya", "ecet", "Kész", "zab", "Zsák"};
+        QTest::newRow("0x57") << 0x57
+                              << QByteArrayList{" Szóköz", "ALMA", "Alma", "Bankkártya", "Kész", "Zsák", "alma", "ecet",
+                                                "zab", "Ága", "Étel", "Ö", "Ü", "á", "ú", "Ő"};
+    }
+
+    void characterTagsFollowTheLanguageDriver()
+    {
+        QFETCH(int, language);
+        QFETCH(QByteArrayList, sorted);
+        testsupport::DataFolder folder;
+        const QString path = folder.file("nevek.dbf");
+        DbfFile::create(path, {{"NEV", FieldType::Character, 40, 0}}, {{"NEV", "NEV", false, false}}, quint8(language));
+        const auto file = DbfFile::open(path);
+        QByteArrayList shuffled = sorted;
+        std::reverse(shuffled.begin(), shuffled.end());
+        std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+        for (const QByteArray &name : shuffled)
+            file->append(nameRecord(*file, name));
+        QByteArrayList walked;
+        for (const quint32 recno : order(file, 0))
+            walked.append(codec::text(file->readRecord(recno), file->fields()[0]));
+        QCOMPARE(walked, sorted);
+    }
+
+    void upperKeysFoldOnlyWhatDBaseFolds()
+    {
+        testsupport::DataFolder folder;
+        const QString path = folder.file("u.dbf");
+        DbfFile::create(path, {{"NEV", FieldType::Character, 12, 0}}, {{"UNEV", "upper(nev)", false, false}});
+        const auto file = DbfFile::open(path);
+        QCOMPARE(file->tag(0).expression, QByteArray("UPPER(NEV)"));
+        QCOMPARE(file->keyFor(0, nameRecord(*file, "árvíz€")), QByteArray("\xC3\xA1RV\xC3\xADZ\xC2\x82\xAC  "));
+        QCOMPARE(file->keyFor(0, nameRecord(*file, QByteArray("a\xE1\xF7\xFFz"))), QByteArray("A\xC1\xF7YZ       "));
+    }
+
+    void equalKeysKeepTheOrderInWhichRecordsGotThem()
+    {
+        testsupport::DataFolder folder;
+        const QString path = folder.file("d.dbf");
+        DbfFile::create(path, {{"KOD", FieldType::Character, 4, 0}, {"X", FieldType::Character, 2, 0}},
+                        {{"KOD", "KOD", false, false}});
+        const auto file = DbfFile::open(path);
+        for (const char *kod : {"B", "A", "B", "A", "B"})
+            file->append(nameRecord(*file, kod));
+        QCOMPARE(order(file, 0), (QList<quint32>{2, 4, 1, 3, 5}));
+        // An edited key goes after its new equals...
+        file->update(1, nameRecord(*file, "A"));
+        QCOMPARE(order(file, 0), (QList<quint32>{2, 4, 1, 3, 5}));
+        file->update(2, nameRecord(*file, "B"));
+        QCOMPARE(order(file, 0), (QList<quint32>{4, 1, 3, 5, 2}));
+        // ...and an edit that leaves the key alone does not move the record.
+        QByteArray image = file->readRecord(3);
+        codec::setText(image, file->fields()[1], "zz");
+        file->update(3, image);
+        QCOMPARE(order(file, 0), (QList<quint32>{4, 1, 3, 5, 2}));
+        // Deleted records keep their keys.
+        file->setDeleted(5, true);
+        QCOMPARE(order(file, 0), (QList<quint32>{4, 1, 3, 5, 2}));
+    }
+
+    // Edits that empty whole leaves, the rightmost ones included, leave a
+    // tree that both readers walk the same way.
+    void editsThatEmptyPagesKeepTheTreeWhole()
+    {
+        testsupport::DataFolder folder;
+        const QString path = folder.file("lapok.dbf");
+        DbfFile::create(path, {{"KOD", FieldType::Character, 30, 0}}, {{"KOD", "KOD", false, false}});
+        const auto file = DbfFile::open(path);
+        const auto kod = [](char prefix, int i) { return QByteArray(prefix + QByteArray::number(i).rightJustified(3, '0')); };
+        for (int i = 0; i < 400; ++i)
+            file->append(nameRecord(*file, kod('A', i)));
+        QList<quint32> expected;
+        for (int i = 200; i < 390; ++i)
+            expected.append(quint32(i + 1));
+        for (int i = 0; i < 200; ++i) // the lowest keys go to the far end
+            file->update(quint32(i + 1), nameRecord(*file, kod('Z', i)));
+        for (int i = 399; i >= 390; --i) // the highest keys go to the front
+            file->update(quint32(i + 1), nameRecord(*file, kod('0', 399 - i)));
+        QList<quint32> front;
+        for (int i = 399; i >= 390; --i)
+            front.append(quint32(i + 1));
+        for (int i = 0; i < 200; ++i)
+            expected.append(quint32(i + 1));
+        QCOMPARE(order(file, 0), front + expected);
+        TagCursor cursor(file, 0);
+        QVERIFY(cursor.last());
+        QCOMPARE(cursor.recno(), 200u);
+        QVERIFY(cursor.seek("A2"));
+        QCOMPARE(cursor.recno(), 201u);
+        if (!testsupport::dbfdumpPath().isEmpty()) {
+            const QByteArray theirs = testsupport::runDbfdump(path);
+            QVERIFY(theirs.contains("\"KOD\": [400, 399"));
+        }
+    }
+
+    void tagDefinitionsAreChecked_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("date field directly") << QByteArray("DATUM") << "dátummezőre (DATUM)";
+        QTest::newRow("unknown field") << QByteArray("UPPER(NINCS)") << "nincs NINCS nevű mező";
+        QTest::newRow("numeric in a concatenation") << QByteArray("KOD+DARAB") << "számmező";
+        QTest::newRow("unknown function") << QByteArray("LOWER(KOD)") << "UPPER(mező)";
+    }
+
+    void tagDefinitionsAreChecked()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, complaint);
+        testsupport::DataFolder folder;
+        const QString path = folder.file("rossz.dbf");
+        try {
+            DbfFile::create(path, sampleFields(), {{"T", expression, false, false}});
+            QFAIL("a tag that cannot be written was accepted");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("rossz.dbf: ")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(complaint), qPrintable(error.message()));
+        }
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void companionNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("mixed case") << "/adat/System.DBF" << "/adat/System.dbt" << "/adat/System.mdx";
+        QTest::newRow("whole path upper case") << "/ADAT/SYSTEM.DBF" << "/ADAT/SYSTEM.DBT" << "/ADAT/SYSTEM.MDX";
+        QTest::newRow("lower case") << "/adat/cikktorzs.dbf" << "/adat/cikktorzs.dbt" << "/adat/cikktorzs.mdx";
+        QTest::newRow("dot in a folder") << "/a.b/tabla" << "/a.b/tabla.dbt" << "/a.b/tabla.mdx";
+    }
+
+    void companionNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, memo);
+        QFETCH(QString, index);
+        QCOMPARE(DbfFile::memoPathFor(table), memo);
+        QCOMPARE(DbfFile::indexPathFor(table), index);
+    }
+
+    // --- cursors -------------------------------------------------------------------
+
+    void seekFindsPrefixesInTheTagsCollation()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 400);
+        const auto file = DbfFile::open(path);
+        const int nev = file->tagIndex("nev");
+        QVERIFY(nev >= 0);
+        TagCursor cursor(file, nev);
+        QVERIFY(cursor.seek("ALM"));
+        QVERIFY(cursor.key().startsWith("ALMA"));
+        QVERIFY(cursor.prior());
+        QVERIFY(!cursor.key().startsWith("ALM"));
+        QVERIFY(cursor.seek("\xC3\x89TEL")); // ÉTEL
+        QVERIFY(cursor.key().startsWith("\xC3\x89TEL"));
+        QVERIFY(cursor.seek(""));
+        QCOMPARE(cursor.recno(), order(file, nev).front());
+        QVERIFY(!cursor.seek("\x9E")); // after every key
+        QVERIFY(!cursor.isValid());
+        // Numeric tag: whole keys.
+        const int darab = file->tagIndex("DARAB");
+        TagCursor numbers(file, darab);
+        QVERIFY(numbers.seek(detail::numericKey(0)));
+        QVERIFY(codec::integer(file->readRecord(numbers.recno()), file->fields()[2]).value_or(0) >= 0);
+        QVERIFY(numbers.prior());
+        QVERIFY(codec::integer(file->readRecord(numbers.recno()), file->fields()[2]).value_or(0) < 0);
+    }
+
+    void cursorKeepsItsPlaceWhileOthersWrite()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 300);
+        const auto mine = DbfFile::open(path);
+        const auto theirs = DbfFile::open(path);
+        QCOMPARE(mine.get(), theirs.get()); // one object per file
+        const int kod = mine->tagIndex("KOD");
+        TagCursor cursor(mine, kod);
+        QVERIFY(cursor.seekRecord(150));
+        const QByteArray key = cursor.key();
+        // Many records before and after it, through the other holder.
+        for (int i = 1; i <= 200; ++i)
+            theirs->append(sampleRecord(*theirs, i));
+        QCOMPARE(cursor.recno(), 150u);
+        QCOMPARE(cursor.key(), key);
+        QVERIFY(cursor.next());
+        QVERIFY(mine->compareKeys(kod, cursor.key(), key) >= 0);
+        QVERIFY(cursor.prior());
+        QCOMPARE(cursor.recno(), 150u);
+        // Its record's key changes elsewhere: the cursor lands where the old key was.
+        theirs->update(150, nameRecord(*theirs, "ZZZZ"));
+        QVERIFY(cursor.isValid());
+        QVERIFY(mine->compareKeys(kod, cursor.key(), key) >= 0);
+        QCOMPARE(order(mine, kod), expectedOrderAfterEdits(mine, kod));
+        theirs->zap();
+        QVERIFY(!cursor.isValid());
+        QVERIFY(!cursor.first());
+    }
+
+    void exclusiveOpenExcludesEveryOtherHolder()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 3);
+        {
+            const auto shared = DbfFile::open(path);
+            QVERIFY_THROWS_EXCEPTION(DbaseError, DbfFile::open(path, true));
+        }
+        {
+            const auto exclusive = DbfFile::open(path, true);
+            QVERIFY_THROWS_EXCEPTION(DbaseError, DbfFile::open(path));
+            QVERIFY_THROWS_EXCEPTION(DbaseError, DbfFile::open(folder.path() + "/./minta.dbf"));
+        }
+        QVERIFY(DbfFile::open(path) != nullptr);
+    }
+
+    // --- memos ---------------------------------------------------------------------
+
+    void memoChangesNeverTouchOtherMemos()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 0);
+        const auto file = DbfFile::open(path);
+        const int megj = file->fieldIndex("megj");
+        const QByteArray longText = sampleMemo(1500).repeated(3);
+        file->append(file->blankRecord(), {{megj, "első"}});
+        file->append(file->blankRecord(), {{megj, longText}});
+        file->update(1, file->readRecord(1), {{megj, longText + "+"}});
+        QCOMPARE(file->readMemo(file->readRecord(1), megj), longText + "+");
+        QCOMPARE(file->readMemo(file->readRecord(2), megj), longText);
+        file->update(2, file->readRecord(2), {{megj, QByteArray()}});
+        QVERIFY(codec::isBlank(file->readRecord(2), file->fields()[megj]));
+        QCOMPARE(file->readMemo(file->readRecord(2), megj), QByteArray());
+        // Space-padded pointers, as other writers store them, read too.
+        QByteArray image = file->readRecord(1);
+        const FieldDescriptor &f = file->fields()[megj];
+        image.replace(f.offset, f.width, image.mid(f.offset, f.width).trimmed().toInt() == 0 ? QByteArray() : QByteArray::number(image.mid(f.offset, f.width).toInt()).rightJustified(10, ' '));
+        QCOMPARE(file->readMemo(image, megj), longText + "+");
+    }
+
+    void memoPointerPastTheEndIsAnError()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 12);
+        const auto file = DbfFile::open(path);
+        const int megj = file->fieldIndex("MEGJ");
+        QByteArray image = file->readRecord(10);
+        const FieldDescriptor &f = file->fields()[megj];
+        image.replace(f.offset, f.width, "0000099999");
+        try {
+            file->readMemo(image, megj);
+            QFAIL("no error");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith("minta.dbt: a memóhivatkozás a fájl végén túl mutat"), qPrintable(error.message()));
+        }
+        image.replace(f.offset, f.width, "12ab      ");
+        QVERIFY_THROWS_EXCEPTION(DbaseError, file->readMemo(image, megj));
+    }
+
+    void damagedMemoFilesGiveAClearError_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("atOpen");
+        QTest::newRow("header cut short") << "header" << true;
+        QTest::newRow("memo cut short") << "cut" << false;
+        QTest::newRow("block length past the end") << "length" << false;
+        QTest::newRow("block length below its own header") << "small" << false;
+    }
+
+    void damagedMemoFilesGiveAClearError()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, atOpen);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 10); // record 10 has a two-block memo
+        const QString dbt = DbfFile::memoPathFor(path);
+        const qint64 size = QFileInfo(dbt).size();
+        if (damage == "header")
+            resize(dbt, 10);
+        else if (damage == "cut")
+            resize(dbt, size - 500); // inside the memo's text
+        else
+            patch(dbt, size - 1024 + 4, damage == "length" ? QByteArray("\xff\xff\x00\x00", 4) : QByteArray("\x03\x00\x00\x00", 4));
+        try {
+            const auto file = DbfFile::open(path);
+            QVERIFY(!atOpen);
+            file->readMemo(file->readRecord(10), file->fieldIndex("MEGJ"));
+            QFAIL("a damaged memo read without an error");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith("minta.dbt: "), qPrintable(error.message()));
+        }
+    }
+
+    // --- damaged and stale files ---------------------------------------------------------
+
+    void damagedTablesGiveAClearError_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("newSize");
+        QTest::addColumn<QString>("complaint");
+        // Fields start at 32; KOD's width byte is at 32 + 16.
+        QTest::newRow("zero width") << qint64(48) << QByteArray(1, '\0') << qint64(-1) << "szélessége nulla";
+        QTest::newRow("record length mismatch") << qint64(10) << QByteArray("\x05\x00", 2) << qint64(-1) << "rekordhossz";
+        QTest::newRow("unknown type") << qint64(32 + 11) << QByteArray("X") << qint64(-1) << "ismeretlen mezőtípus";
+        QTest::newRow("not a dBase file") << qint64(0) << QByteArray("\x30") << qint64(-1) << "ismeretlen fájltípus";
+        QTest::newRow("header longer than file") << qint64(8) << QByteArray("\xff\x7f", 2) << qint64(-1) << "rövidebb a fejlécnél";
+        QTest::newRow("no field terminator") << qint64(32 + 8 * 32) << QByteArray("A") << qint64(-1) << "mezőleírás";
+        QTest::newRow("truncated records") << qint64(0) << QByteArray() << qint64(32 + 8 * 32 + 1 + 150) << "csonka";
+        QTest::newRow("truncated header") << qint64(0) << QByteArray() << qint64(20) << "túl rövid";
+        QTest::newRow("memo field of odd width") << qint64(32 + 6 * 32 + 16) << QByteArray("\x04") << qint64(-1) << "memómező";
+    }
+
+    void damagedTablesGiveAClearError()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, newSize);
+        QFETCH(QString, complaint);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 5);
+        if (!bytes.isEmpty())
+            patch(path, offset, bytes);
+        if (newSize >= 0)
+            resize(path, newSize);
+        try {
+            DbfFile::open(path);
+            QFAIL("a damaged table opened");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith("minta.dbf: "), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(complaint), qPrintable(error.message()));
+        }
+    }
+
+    void missingFileIsNamed()
+    {
+        testsupport::DataFolder folder;
+        try {
+            DbfFile::open(folder.file("cikktorzs.dbf"));
+            QFAIL("no error");
+        } catch (const DbaseError &error) {
+            QCOMPARE(error.message(), QStringLiteral("cikktorzs.dbf: a fájl nem található"));
+        }
+    }
+
+    void staleIndexIsRebuiltAtOpen_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("records appended to the table alone") << "append";
+        QTest::newRow("interrupted write flag left set") << "flag";
+        QTest::newRow("record changed behind the index") << "edit";
+        QTest::newRow("tag root outside the file") << "root";
+        QTest::newRow("garbage pages") << "garbage";
+        QTest::newRow("index cut short") << "truncate";
+        QTest::newRow("index missing") << "missing";
+        QTest::newRow("a leaf reached twice") << "shared";
+    }
+
+    void staleIndexIsRebuiltAtOpen()
+    {
+        QFETCH(QString, damage);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 500);
+        const QString mdx = DbfFile::indexPathFor(path);
+        const QFileInfo info(path);
+        if (damage == "append") {
+            // What another program that ignores the index would do.
+            QFile dbf(path);
+            QVERIFY(dbf.open(QIODevice::ReadWrite));
+            const QByteArray header = dbf.read(12);
+            const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+            const int recordLength = quint8(header[10]) | quint8(header[11]) << 8;
+            QByteArray record = dbf.seek(headerLength) ? dbf.read(recordLength) : QByteArray();
+            record.replace(1, 5, "A0000");
+            dbf.seek(headerLength + 500 * recordLength);
+            dbf.write(record + record + '\x1A');
+            dbf.seek(4);
+            dbf.write(QByteArray("\xF6\x01\x00\x00", 4)); // 502
+        } else if (damage == "flag") {
+            patch(path, 0x0E, "\x01");
+        } else if (damage == "edit") {
+            QFile dbf(path);
+            QVERIFY(dbf.open(QIODevice::ReadWrite));
+            const QByteArray header = dbf.read(12);
+            const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+            const int recordLength = quint8(header[10]) | quint8(header[11]) << 8;
+            dbf.seek(headerLength + 499 * recordLength + 1);
+            dbf.write("ZZZZ");
+        } else if (damage == "root") {
+            patch(mdx, 0x800, QByteArray("\x00\x00\x01\x00", 4));
+        } else if (damage == "garbage") {
+            QByteArray junk(8192, '\0');
+            for (int i = 0; i < junk.size(); ++i)
+                junk[i] = char((i * 7919) >> 3);
+            patch(mdx, 0x1000, junk);
+        } else if (damage == "truncate") {
+            resize(mdx, 0x1200);
+        } else if (damage == "shared") {
+            const QByteArray index = testsupport::readFile(mdx);
+            const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(index.constData() + at); };
+            const qint64 root = qint64(u32(0x800)) * 512; // the KOD tag's root, an inner page
+            QVERIFY(u32(root) > 1);
+            patch(mdx, root + 8 + 16, index.mid(root + 8, 4));
+        } else if (damage == "missing") {
+            QVERIFY(QFile::remove(mdx));
+        }
+        const auto file = DbfFile::open(path, false, sampleTags());
+        QVERIFY2(!file->indexRebuildReason().isEmpty(), "the damage went unnoticed");
+        QCOMPARE(file->tagCount(), int(sampleTags().size()));
+        for (int t = 0; t < file->tagCount(); ++t)
+            QCOMPARE(order(file, t), expectedOrder(file, t));
+        QVERIFY(file->isWritable());
+        file->append(sampleRecord(*file, 7));
+        QCOMPARE(order(file, 0).size(), qsizetype(file->recordCount()));
+    }
+
+    // Killed in the middle of an append: the flag is set, a record (or part
+    // of one) lies behind the count. The next open drops it, so that every
+    // reader sees the same records, and rebuilds the index.
+    void interruptedAppendIsDroppedAtOpen()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 20);
+        const qint64 complete = QFileInfo(path).size();
+        const QByteArray tail = testsupport::readFile(path).right(200);
+        patch(path, 0x0E, "\x01");
+        patch(path, complete - 1, tail + tail.left(37));
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->recordCount(), 20u);
+            QVERIFY(!file->indexRebuildReason().isEmpty());
+            QCOMPARE(order(file, 0), expectedOrder(file, 0));
+        }
+        const QByteArray bytes = testsupport::readFile(path);
+        QCOMPARE(bytes.size(), complete);
+        QCOMPARE(bytes.back(), '\x1A');
+        QCOMPARE(bytes.at(0x0E), '\0');
+    }
+
+    void rebuiltIndexIsTrustedAfterwards()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 50);
+        patch(path, 0x0E, "\x01");
+        QVERIFY(!DbfFile::open(path)->indexRebuildReason().isEmpty());
+        QVERIFY(DbfFile::open(path)->indexRebuildReason().isEmpty());
+    }
+
+    void missingIndexWithoutDefinitionsOpensWithoutTags()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 5);
+        QVERIFY(QFile::remove(DbfFile::indexPathFor(path)));
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->tagCount(), 0);
+            QVERIFY(file->isWritable());
+        }
+        QCOMPARE(testsupport::readFile(path).at(0x1C), '\0'); // no index announced any more
+    }
+
+    // --- read-only tables -------------------------------------------------------------------
+
+    void tablesOfUnknownOrderAreReadOnly()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 5);
+        patch(path, 0x1D, "\x64"); // a cp852 driver
+        const auto file = DbfFile::open(path);
+        QVERIFY(!file->isWritable());
+        QCOMPARE(file->recordCount(), 5u);
+        try {
+            file->append(file->blankRecord());
+            QFAIL("a read-only table was written");
+        } catch (const DbaseError &error) {
+            QCOMPARE(error.message(), QStringLiteral("minta.dbf: a tábla csak olvasható"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbaseError, file->setDeleted(1, true));
+        QVERIFY_THROWS_EXCEPTION(DbaseError, file->zap());
+    }
+
+private:
+    static QList<quint32> expectedOrderAfterEdits(const std::shared_ptr<DbfFile> &file, int tag)
+    {
+        // After edits equal keys are not in record order; only the keys must ascend.
+        QList<quint32> walked = order(file, tag);
+        for (qsizetype i = 1; i < walked.size(); ++i)
+            if (file->compareKeys(tag, file->keyFor(tag, file->readRecord(walked[i - 1])),
+                                  file->keyFor(tag, file->readRecord(walked[i]))) > 0)
+                return {};
+        return walked.size() == qsizetype(file->recordCount()) ? walked : QList<quint32>{};
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbfEngine)
+#include "tst_dbfengine.moc"
