@@ -1,5 +1,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
+#include "platform/report/Report.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -49,6 +51,13 @@ QString pdfText(const QString &pdfPath)
         return QStringLiteral("");
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString renderedText(report::Report &report)
+{
+    report.prepareReport();
+    report.exportPdf(QStringLiteral("out.pdf"));
+    return pdfText(QStringLiteral("out.pdf"));
 }
 
 QStringList pdfPages(const QString &text)

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace report {
+class Report;
+}
+
 namespace reporttest {
 
 // The folder of the test templates in the source tree.
@@ -20,6 +24,9 @@ bool havePdfToText();
 // The text of a PDF as `pdftotext -enc UTF-8 -layout` reads it, or a null
 // string when pdftotext is not installed (the caller skips).
 QString pdfText(const QString &pdfPath);
+// Prepares the loaded report, writes it to "out.pdf" in the working folder
+// and returns the text read back from it.
+QString renderedText(report::Report &report);
 // The pages of pdftotext's output (it ends every page with a form feed).
 QStringList pdfPages(const QString &text);
 
@@ -31,6 +38,12 @@ void onNextModal(const std::function<void(QWidget *)> &act);
 } // namespace reporttest
 
 // Skips the test when pdftotext (Debian: poppler-utils) is missing.
+#define REPORTTEST_REQUIRE_PDFTOTEXT()                                                             \
+    do {                                                                                           \
+        if (!reporttest::havePdfToText())                                                          \
+            QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read"); \
+    } while (false)
+
 #define REPORTTEST_PDF_TEXT(variable, path)                                                        \
     const QString variable = reporttest::pdfText(path);                                           \
     if (variable.isNull())                                                                         \

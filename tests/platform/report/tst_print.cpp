@@ -37,8 +37,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         if (!PrivateCups::installed())
             QSKIP("cupsd is not installed (Debian packages cups, cups-client, cups-filters): no print queue to test with");
-        if (!reporttest::havePdfToText())
-            QSKIP("pdftotext is not installed (Debian package poppler-utils): printed text cannot be read");
+        REPORTTEST_REQUIRE_PDFTOTEXT();
         QString error;
         QVERIFY2(m_cups.prepare(&error), qPrintable(error));
         QVERIFY2(reporttest::copyTemplate(QStringLiteral("lista.lrf")), "the test template is missing");

@@ -32,14 +32,6 @@ QString invoiceNumber(int serial)
     return QStringLiteral("2024-%1").arg(serial, 5, 10, QLatin1Char('0'));
 }
 
-// Prepares the loaded report, writes it to PDF and returns its text.
-QString render(Report &report)
-{
-    report.prepareReport();
-    report.exportPdf(QStringLiteral("out.pdf"));
-    return reporttest::pdfText(QStringLiteral("out.pdf"));
-}
-
 // Positions of the texts in `text`, in the order given; -1 where absent.
 bool appearInOrder(const QString &text, const QStringList &parts)
 {
@@ -72,7 +64,7 @@ struct IssuedList
     {
         reporttest::copyTemplate(QStringLiteral("lista.lrf"));
         report.loadFromFile(QStringLiteral("lista.lrf"));
-        return render(report);
+        return reporttest::renderedText(report);
     }
 };
 
@@ -86,8 +78,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        if (!reporttest::havePdfToText())
-            QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read");
+        REPORTTEST_REQUIRE_PDFTOTEXT();
     }
 
     // Every row once, in the data set's order (not sorted), with its accents
@@ -192,7 +183,7 @@ private slots:
         Report report;
         report.addDataSet(QStringLiteral("szamlak"), &invoices);
         report.loadFromFile(QStringLiteral("fizetetlen.lrf"));
-        const QString text = render(report);
+        const QString text = reporttest::renderedText(report);
 
         QVERIFY2(!text.contains(invoiceNumber(1)), qPrintable(text));
         QVERIFY2(text.contains(invoiceNumber(3)), qPrintable(text));
@@ -241,7 +232,7 @@ private slots:
         report.addDataSet(QStringLiteral("nyomtatas"), &parameters);
         report.addDataSet(QStringLiteral("kibocsato"), &issuer);
         report.loadFromFile(QStringLiteral("szamla.lrf"));
-        const QString text = render(report);
+        const QString text = reporttest::renderedText(report);
 
         QVERIFY2(appearInOrder(text, {QStringLiteral("Számla"), QStringLiteral("Eladó: Példa Ödön Kft."),
                                       QStringLiteral("Eredeti példány."), QStringLiteral("Számlaszám: 2024-00002"),
@@ -276,7 +267,7 @@ private slots:
         Report report;
         report.addDataSet(QStringLiteral("szamlak"), &invoices);
         report.loadFromFile(QStringLiteral("csoportos.lrf"));
-        const QString text = render(report);
+        const QString text = reporttest::renderedText(report);
         QVERIFY2(appearInOrder(text, {QStringLiteral("Hónap: 2024.01"), invoiceNumber(1), invoiceNumber(2),
                                       QStringLiteral("2024.01 összesen: 30"), QStringLiteral("Hónap: 2024.02"),
                                       invoiceNumber(3), QStringLiteral("2024.02 összesen: 5"),
@@ -300,7 +291,7 @@ private slots:
         report.setVariable(QStringLiteral("CIM"), QStringLiteral("Győri út"));
         report.setVariable(QStringLiteral("osszeg"), 12.345);
         report.loadFromFile(QStringLiteral("valtozo.lrf"));
-        const QString text = render(report);
+        const QString text = reporttest::renderedText(report);
         QVERIFY2(text.contains(QStringLiteral("Előtteutána")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Cím: Győri út, 12.35")), qPrintable(text));
         QVERIFY(report.variableNames().contains(QStringLiteral("soka")));

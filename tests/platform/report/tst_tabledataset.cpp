@@ -86,9 +86,7 @@ QString render(Report &report, const QString &templateName)
 {
     reporttest::copyTemplate(templateName);
     report.loadFromFile(templateName);
-    report.prepareReport();
-    report.exportPdf(QStringLiteral("out.pdf"));
-    return reporttest::pdfText(QStringLiteral("out.pdf"));
+    return reporttest::renderedText(report);
 }
 
 } // namespace
@@ -101,8 +99,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        if (!reporttest::havePdfToText())
-            QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read");
+        REPORTTEST_REQUIRE_PDFTOTEXT();
     }
 
     // The report opens the closed table when it is prepared and lists the
