@@ -7,7 +7,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using report::MemoryDataSet;
@@ -30,6 +32,19 @@ QVariantList header(const QString &kod, const QString &name, const QString &date
 QString invoiceNumber(int serial)
 {
     return QStringLiteral("2024-%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+// The output of a poppler tool (pdffonts, pdfinfo) on a file, or a null
+// string when the tool is missing.
+QString poppler(const QString &tool, const QString &pdf)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {pdf});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Positions of the texts in `text`, in the order given; -1 where absent.
@@ -274,6 +289,41 @@ private slots:
                                       QStringLiteral("Hónap: 2024.01"), invoiceNumber(4),
                                       QStringLiteral("2024.01 összesen: 7"), QStringLiteral("Év összesen: 42")}),
                  qPrintable(text));
+    }
+
+    // The PDF carries its fonts, so that every Hungarian letter prints on
+    // any machine, on A4 paper turned as the template asks.
+    void fontsAndPaper_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("portrait") << "lista.lrf" << "595 x 842";
+        QTest::newRow("landscape") << "csoportos.lrf" << "842 x 595";
+    }
+
+    void fontsAndPaper()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, pageSize);
+        IssuedList list;
+        list.invoices.appendRow(header(invoiceNumber(1), QStringLiteral("Őrült Űrhajó Bt."), QStringLiteral("2024.01.02"), 1));
+        QVERIFY(reporttest::copyTemplate(templateName));
+        list.report.loadFromFile(templateName);
+        reporttest::renderedText(list.report);
+        const QString fonts = poppler(QStringLiteral("pdffonts"), QStringLiteral("out.pdf"));
+        const QString info = poppler(QStringLiteral("pdfinfo"), QStringLiteral("out.pdf"));
+        if (fonts.isNull() || info.isNull())
+            QSKIP("pdffonts or pdfinfo is not installed (Debian package poppler-utils)");
+        const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
+        for (const QString &row : rows) {
+            QVERIFY2(row.startsWith(QLatin1String("DejaVuSans")), qPrintable(fonts));
+            QVERIFY2(row.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(4) == QLatin1String("yes"), qPrintable(fonts)); // emb
+        }
+        const QRegularExpression size(QStringLiteral("Page size: +(\\d+)(?:\\.\\d+)? x (\\d+)(?:\\.\\d+)? pts"));
+        const QRegularExpressionMatch match = size.match(info);
+        QVERIFY2(match.hasMatch(), qPrintable(info));
+        QCOMPARE(match.captured(1) + QStringLiteral(" x ") + match.captured(2), pageSize);
     }
 
     // Variables: an unset one prints nothing, a set one its value.
