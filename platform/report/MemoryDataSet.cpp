@@ -17,6 +17,7 @@ void MemoryDataSet::appendRow(const QVariantList &values)
     for (qsizetype i = 0; i < m_fieldNames.size(); ++i)
         row.push_back(i < values.size() ? Value::fromVariant(values.at(i)) : Value());
     m_rows.push_back(std::move(row));
+    m_visibleValid = false;
 }
 
 void MemoryDataSet::setMasterLink(const MemoryDataSet *master, const QString &masterField, const QString &detailField)
@@ -24,6 +25,7 @@ void MemoryDataSet::setMasterLink(const MemoryDataSet *master, const QString &ma
     m_master = master;
     m_masterField = masterField;
     m_detailField = fieldIndex(detailField);
+    m_visibleValid = false;
     if (master && (m_detailField < 0 || !master->hasField(masterField)))
         throw ReportError(QStringLiteral("Hibás adatkapcsolat: %1 → %2").arg(masterField, detailField));
 }
@@ -37,15 +39,19 @@ int MemoryDataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
-std::vector<int> MemoryDataSet::visibleRows() const
+const std::vector<int> &MemoryDataSet::visibleRows() const
 {
-    std::vector<int> rows;
-    const Value key = m_master ? m_master->value(m_masterField) : Value();
+    const QString key = m_master ? displayText(m_master->value(m_masterField)) : QString();
+    if (m_visibleValid && key == m_visibleKey)
+        return m_visible;
+    m_visible.clear();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (!m_master || displayText(m_rows[i][std::size_t(m_detailField)]) == displayText(key))
-            rows.push_back(int(i));
+        if (!m_master || displayText(m_rows[i][std::size_t(m_detailField)]) == key)
+            m_visible.push_back(int(i));
     }
-    return rows;
+    m_visibleKey = key;
+    m_visibleValid = true;
+    return m_visible;
 }
 
 int MemoryDataSet::rowCount() const
@@ -72,7 +78,7 @@ bool MemoryDataSet::hasField(const QString &name) const
 Value MemoryDataSet::value(const QString &name) const
 {
     const int field = fieldIndex(name);
-    const std::vector<int> rows = visibleRows();
+    const std::vector<int> &rows = visibleRows();
     const int row = currentRow();
     if (field < 0 || row < 0)
         return {};

@@ -30,7 +30,9 @@ public:
 
 private:
     int fieldIndex(const QString &name) const;
-    std::vector<int> visibleRows() const;
+    // The rows shown for the master's current row; kept until the master's
+    // key or the rows change, so that reading a field costs no scan.
+    const std::vector<int> &visibleRows() const;
 
     QStringList m_fieldNames;
     std::vector<std::vector<Value>> m_rows;
@@ -38,6 +40,9 @@ private:
     const MemoryDataSet *m_master = nullptr;
     QString m_masterField;
     int m_detailField = -1;
+    mutable std::vector<int> m_visible;
+    mutable QString m_visibleKey;
+    mutable bool m_visibleValid = false;
 };
 
 } // namespace report
