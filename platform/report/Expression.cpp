@@ -69,7 +69,7 @@ std::vector<Token> tokenize(const QString &text)
             token.text = text.mid(start, i - start);
             token.number = token.text.toDouble();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Quotes inside are doubled, as in Pascal: 'It''s'.
+            // A quote inside is doubled: 'It''s'.
             ++i;
             QString value;
             bool closed = false;

@@ -20,10 +20,10 @@ struct TextItem
 {
     QRectF rect;
     QString text;
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = false;
-    FrameSpec frame;
+    FrameStyle frame;
 };
 
 struct LineItem

@@ -361,9 +361,9 @@ private:
         return object;
     }
 
-    FrameSpec readFrame() const
+    FrameStyle readFrame() const
     {
-        FrameSpec frame;
+        FrameStyle frame;
         frame.width = number("frame-width", frame.width, 0, 20);
         const QStringList sides = text("frame").split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
         for (const QString &side : sides) {

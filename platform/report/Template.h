@@ -21,7 +21,7 @@ struct TextPart
     std::optional<Expression> expression; // or the value of this
 };
 
-struct FontSpec
+struct FontStyle
 {
     QString family = QStringLiteral("DejaVu Sans");
     double pointSize = 10;
@@ -30,7 +30,7 @@ struct FontSpec
 };
 
 // Frame lines around a text object; widths in mm.
-struct FrameSpec
+struct FrameStyle
 {
     bool left = false;
     bool top = false;
@@ -49,8 +49,8 @@ struct TextObject
     QString displayFormat;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = false;
-    FontSpec font;
-    FrameSpec frame;
+    FontStyle font;
+    FrameStyle frame;
 };
 
 struct LineObject
