@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,27 @@ QString pdfText(const QString &pdfPath)
         return QStringLiteral("");
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString popplerOutput(const QString &tool, const QString &pdfPath)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {pdfPath});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfPageSize(const QString &pdfPath)
+{
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), pdfPath);
+    if (info.isNull())
+        return {};
+    static const QRegularExpression size(QStringLiteral("Page size: +([\\d.]+) x ([\\d.]+) pts"));
+    const QRegularExpressionMatch match = size.match(info);
+    return QStringLiteral("%1 x %2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
 }
 
 QString renderedText(report::Report &report)

@@ -24,6 +24,13 @@ bool havePdfToText();
 // The text of a PDF as `pdftotext -enc UTF-8 -layout` reads it, or a null
 // string when pdftotext is not installed (the caller skips).
 QString pdfText(const QString &pdfPath);
+// The output of a poppler tool (pdffonts, pdfinfo) on a PDF, or a null string
+// when the tool is missing.
+QString popplerOutput(const QString &tool, const QString &pdfPath);
+// The first page's size in whole points as pdfinfo reports it ("595 x 842"
+// for A4), or a null string without pdfinfo.
+QString pdfPageSize(const QString &pdfPath);
+
 // Prepares the loaded report, writes it to "out.pdf" in the working folder
 // and returns the text read back from it.
 QString renderedText(report::Report &report);

@@ -86,6 +86,7 @@ private slots:
         QVERIFY2(pages.at(1).contains(QStringLiteral("Tűzőgép Őrző 50")), qPrintable(pages.at(1)));
         QVERIFY2(pages.at(1).contains(QStringLiteral("2. oldal / 2")), qPrintable(pages.at(1)));
         QVERIFY2(pages.at(1).contains(QStringLiteral("50,000.00")), qPrintable(pages.at(1)));
+        QCOMPARE(reporttest::pdfPageSize(m_cups.outputFile()), QStringLiteral("595 x 842")); // A4
     }
 
     // The preview's print button goes through the printer dialog.

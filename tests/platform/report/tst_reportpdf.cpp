@@ -7,9 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 using report::MemoryDataSet;
@@ -32,19 +30,6 @@ QVariantList header(const QString &kod, const QString &name, const QString &date
 QString invoiceNumber(int serial)
 {
     return QStringLiteral("2024-%1").arg(serial, 5, 10, QLatin1Char('0'));
-}
-
-// The output of a poppler tool (pdffonts, pdfinfo) on a file, or a null
-// string when the tool is missing.
-QString poppler(const QString &tool, const QString &pdf)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, {pdf});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Positions of the texts in `text`, in the order given; -1 where absent.
@@ -310,9 +295,9 @@ private slots:
         QVERIFY(reporttest::copyTemplate(templateName));
         list.report.loadFromFile(templateName);
         reporttest::renderedText(list.report);
-        const QString fonts = poppler(QStringLiteral("pdffonts"), QStringLiteral("out.pdf"));
-        const QString info = poppler(QStringLiteral("pdfinfo"), QStringLiteral("out.pdf"));
-        if (fonts.isNull() || info.isNull())
+        const QString fonts = reporttest::popplerOutput(QStringLiteral("pdffonts"), QStringLiteral("out.pdf"));
+        const QString size = reporttest::pdfPageSize(QStringLiteral("out.pdf"));
+        if (fonts.isNull() || size.isNull())
             QSKIP("pdffonts or pdfinfo is not installed (Debian package poppler-utils)");
         const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
         QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
@@ -320,10 +305,7 @@ private slots:
             QVERIFY2(row.startsWith(QLatin1String("DejaVuSans")), qPrintable(fonts));
             QVERIFY2(row.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(4) == QLatin1String("yes"), qPrintable(fonts)); // emb
         }
-        const QRegularExpression size(QStringLiteral("Page size: +(\\d+)(?:\\.\\d+)? x (\\d+)(?:\\.\\d+)? pts"));
-        const QRegularExpressionMatch match = size.match(info);
-        QVERIFY2(match.hasMatch(), qPrintable(info));
-        QCOMPARE(match.captured(1) + QStringLiteral(" x ") + match.captured(2), pageSize);
+        QCOMPARE(size, pageSize);
     }
 
     // Variables: an unset one prints nothing, a set one its value.
