@@ -1,0 +1,31 @@
+#pragma once
+
+#include "registers/InPlaceRegister.h"
+
+// The VTSZ register "VTSZ számok táblázata": the product-classification codes
+// that products and invoice lines carry (itjsztj.dbf, which only the data
+// module creates: this window opens it in normal mode). Codes are entered and
+// changed in the edit panel; the list can be printed. The product card and
+// invoice entry pick a code from it.
+class Titjsztj : public InPlaceRegisterForm
+{
+    Q_OBJECT
+
+public:
+    explicit Titjsztj(QWidget *parent = nullptr);
+    ~Titjsztj() override;
+
+    void table1BeforeOpen(dbase::Table &DataSet);
+    void button22Click(); // "Listáz"
+
+    // Field objects of table1, in stored order.
+    dbase::Field *const table1KOD;
+    dbase::Field *const table1NEV;
+    dbase::Field *const table1SZURO;
+    dbase::Field *const table1FKOD;
+    dbase::Field *const table1INFORMACIO;
+
+    QPushButton *const button22; // "Listáz"
+};
+
+inline Titjsztj *itjsztj = nullptr;
