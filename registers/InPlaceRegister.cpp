@@ -6,7 +6,11 @@
 #include <QVBoxLayout>
 
 InPlaceRegisterForm::InPlaceRegisterForm(QWidget *parent, const registers::SearchKeys &keys, const Look &look)
-    : RegisterForm(parent, keys, look.deleteQuestion), Panel1(registers::panel("Panel1", this)),
+    : RegisterForm(parent, keys, look.deleteQuestion),
+      table1KOD(data::addLayoutField(*registers::setUp(table1, look.table), "KOD")),
+      table1NEV(data::addLayoutField(*table1, "NEV")), table1SZURO(data::addLayoutField(*table1, "SZURO")),
+      table1FKOD(data::addLayoutField(*table1, "FKOD")), table1INFORMACIO(data::addLayoutField(*table1, "INFORMACIO")),
+      Panel1(registers::panel("Panel1", this)),
       sorszam(radioButton(QStringLiteral("Sorszám"), "sorszam", Panel1)),
       vevonev(radioButton(QStringLiteral("Név"), "vevonev", Panel1)), Panel2(registers::panel("Panel2", this)),
       DBE_kod(new ui::DBEdit(Panel2)), DBE_nev(new ui::DBEdit(Panel2)), DBNavigator2(new ui::DBNavigator(Panel2)),

@@ -25,6 +25,13 @@ public:
     void Button1Click(); // "Kilépés"
     void Button2Click(); // "Mégse"
 
+    // Field objects of table1, in stored order: the two tables share a layout.
+    dbase::Field *const table1KOD;
+    dbase::Field *const table1NEV;
+    dbase::Field *const table1SZURO;
+    dbase::Field *const table1FKOD;
+    dbase::Field *const table1INFORMACIO;
+
     QFrame *const Panel1;
     QRadioButton *const sorszam;
     QRadioButton *const vevonev;
@@ -41,6 +48,7 @@ protected:
     // What tells the two windows apart.
     struct Look
     {
+        data::TableDefinition table;
         QString caption;
         QString orderCaption;   // above the order switch
         QString changeCaption;  // of BitBtn3

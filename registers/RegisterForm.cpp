@@ -168,8 +168,9 @@ void RegisterForm::layOutOrderSwitch(QFrame *frame, const QString &caption, QRad
 {
     auto *layout = new QVBoxLayout(frame);
     layout->addWidget(new QLabel(caption, frame));
-    layout->addWidget(sorszam);
-    layout->addWidget(vevonev);
+    // As wide as their texts: a click beside the text hits nothing.
+    layout->addWidget(sorszam, 0, Qt::AlignLeft);
+    layout->addWidget(vevonev, 0, Qt::AlignLeft);
     sorszam->setChecked(true);
 }
 

@@ -13,16 +13,14 @@ const registers::SearchKeys kSearch{
 
 Titjsztj::Titjsztj(QWidget *parent)
     : InPlaceRegisterForm(parent, kSearch,
-                          {QStringLiteral("VTSZ számok táblázata"), QStringLiteral("Rendezettség"),
-                           QStringLiteral("Javítja"), QStringLiteral(" Valóban akarja törölni az adatsort ?"),
+                          {data::tables::vtszRegister(), QStringLiteral("VTSZ számok táblázata"),
+                           QStringLiteral("Rendezettség"), QStringLiteral("Javítja"),
+                           QStringLiteral(" Valóban akarja törölni az adatsort ?"),
                            QStringLiteral("ckod"), QStringLiteral("cnev"),
                            // The code column holds 15 characters: so many can be typed.
                            15, 40,
                            {{QStringLiteral("KOD"), QStringLiteral("Azonosító"), 140, {}, false, {}, {}},
                             {QStringLiteral("NEV"), QStringLiteral("Megnevezése"), 380, {}, false, {}, {}}}}),
-      table1KOD(data::addLayoutField(*registers::setUp(table1, data::tables::vtszRegister()), "KOD")), table1NEV(data::addLayoutField(*table1, "NEV")),
-      table1SZURO(data::addLayoutField(*table1, "SZURO")), table1FKOD(data::addLayoutField(*table1, "FKOD")),
-      table1INFORMACIO(data::addLayoutField(*table1, "INFORMACIO")),
       button22(plainButton(QStringLiteral("Listáz"), "button22", this))
 {
     setObjectName(QStringLiteral("itjsztj"));

@@ -18,12 +18,6 @@ public:
     void table1BeforeOpen(dbase::Table &DataSet);
     void button22Click(); // "Listáz"
 
-    // Field objects of table1, in stored order.
-    dbase::Field *const table1KOD;
-    dbase::Field *const table1NEV;
-    dbase::Field *const table1SZURO;
-    dbase::Field *const table1FKOD;
-    dbase::Field *const table1INFORMACIO;
 
     QPushButton *const button22; // "Listáz"
 };

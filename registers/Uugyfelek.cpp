@@ -48,7 +48,8 @@ QList<ui::GridColumn> gridColumns()
 
 Tfugyfelek::Tfugyfelek(QWidget *parent)
     : CardRegisterForm(parent, kSearch, QStringLiteral(" Valóban akarja törölni az adatsort ?")),
-      table1KOD(data::addLayoutField(*registers::setUp(table1, data::tables::customerRegister()), "KOD")), table1NEV1(data::addLayoutField(*table1, "NEV1")),
+      table1KOD(data::addLayoutField(*registers::setUp(table1, data::tables::customerRegister()), "KOD")),
+      table1NEV1(data::addLayoutField(*table1, "NEV1")),
       table1NEV2(data::addLayoutField(*table1, "NEV2")), table1IRSZAM(data::addLayoutField(*table1, "IRSZAM")),
       table1TAVOLSAG(data::addLayoutField(*table1, "TAVOLSAG")), table1VAROS(data::addLayoutField(*table1, "VAROS")),
       table1CIM(data::addLayoutField(*table1, "CIM")), table1BANK(data::addLayoutField(*table1, "BANK")),

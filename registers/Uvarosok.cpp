@@ -14,14 +14,12 @@ const registers::SearchKeys kSearch{
 
 Tvarosok::Tvarosok(QWidget *parent)
     : InPlaceRegisterForm(parent, kSearch,
-                          {QStringLiteral("Települések táblázata"), QStringLiteral("Rendezettség váltás"),
-                           QStringLiteral("Javít"), QStringLiteral(" Valoban akarja törölni az adatsort ?"),
+                          {data::tables::townRegister(), QStringLiteral("Települések táblázata"),
+                           QStringLiteral("Rendezettség váltás"), QStringLiteral("Javít"),
+                           QStringLiteral(" Valoban akarja törölni az adatsort ?"),
                            QStringLiteral("kod"), QStringLiteral("cnev"), 4, 25,
                            {{QStringLiteral("KOD"), QStringLiteral("Irszám"), 70, {}, false, {}, {}},
-                            {QStringLiteral("NEV"), QStringLiteral("Település neve"), 380, {}, false, {}, {}}}}),
-      table1KOD(data::addLayoutField(*registers::setUp(table1, data::tables::townRegister()), "KOD")), table1NEV(data::addLayoutField(*table1, "NEV")),
-      table1SZURO(data::addLayoutField(*table1, "SZURO")), table1FKOD(data::addLayoutField(*table1, "FKOD")),
-      table1INFORMACIO(data::addLayoutField(*table1, "INFORMACIO"))
+                            {QStringLiteral("NEV"), QStringLiteral("Település neve"), 380, {}, false, {}, {}}}})
 {
     setObjectName(QStringLiteral("varosok"));
     table1->beforeOpen = [this](dbase::Table &t) { table1BeforeOpen(t); };

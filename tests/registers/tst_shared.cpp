@@ -5,6 +5,7 @@
 #include "data/SettingsValues.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/registers/RegisterTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
@@ -41,6 +42,17 @@ const QList<QStringList> kCustomers{
     {"00120", "Omega Kft"},       {"00003", "Kálmán Pék"}, {"00004", "Árvíztűrő tükörfúrógép Kft"},
     {"00011", "Béta Kft"},
 };
+
+registers::RegisterForm *registerNamed(const QString &name)
+{
+    if (name == "fforaktar")
+        return fforaktar;
+    if (name == "fugyfelek")
+        return fugyfelek;
+    if (name == "itjsztj")
+        return itjsztj;
+    return varosok;
+}
 
 } // namespace
 
@@ -223,9 +235,7 @@ private Q_SLOTS:
                                  {{"84713000", "Számítógép"}, {"8471", "Adatfeldolgozó gép"}, {"9403", "Bútor"}});
         registertest::addRecords(*varosok->table1, {"KOD", "NEV"},
                                  {{"9700", "Szombathely"}, {"1011", "Budapest I."}, {"9700", "Szombathely-Újperint"}});
-        registers::RegisterForm *const shown = window == "fforaktar" ? static_cast<registers::RegisterForm *>(fforaktar)
-                                               : window == "itjsztj"  ? static_cast<registers::RegisterForm *>(itjsztj)
-                                                                      : static_cast<registers::RegisterForm *>(varosok);
+        registers::RegisterForm *const shown = registerNamed(window);
         registertest::inModal(*shown, [&] {
             press(shown->DBGrid1, keys);
             QCOMPARE(shown->betuk->text(), box);
@@ -282,6 +292,63 @@ private Q_SLOTS:
             QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("Ze"));
             QCOMPARE(current(*fugyfelek->table1, "KOD"), QStringLiteral("00012"));
         });
+    }
+
+    // "Töröl" asks with the register's own text; only Yes deletes.
+    void deleteAfterTheQuestion_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("yes");
+
+        const QString plain = QStringLiteral(" Valoban akarja törölni az adatsort ?");
+        const QString accented = QStringLiteral(" Valóban akarja törölni az adatsort ?");
+        for (const bool yes : {true, false}) {
+            const char *answer = yes ? ", Yes" : ", No";
+            QTest::addRow("products%s", answer) << "fforaktar" << plain << yes;
+            QTest::addRow("customers%s", answer) << "fugyfelek" << accented << yes;
+            QTest::addRow("VTSZ%s", answer) << "itjsztj" << accented << yes;
+            QTest::addRow("towns%s", answer) << "varosok" << plain << yes;
+        }
+    }
+    void deleteAfterTheQuestion()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        registers::RegisterForm *shown = registerNamed(window);
+        shown->table1->emptyTable(); // no customers of init()
+        const QString name = shown == fugyfelek ? QStringLiteral("NEV1") : QStringLiteral("NEV");
+        registertest::addRecords(*shown->table1, {"KOD", name}, {{"00001", "Első"}, {"00002", "Második"}});
+        shown->table1->last();
+
+        ui::MessageBox::setNextAnswer(yes ? ui::MessageBox::Answer::Yes : ui::MessageBox::Answer::No);
+        registertest::inModal(*shown, [&] { testsupport::clickButton(shown, QStringLiteral("BitBtn4")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(ui::MessageBox::shown().front().kind, ui::MessageBox::Kind::Confirmation);
+        QCOMPARE(ui::MessageBox::lastText(), question);
+        QCOMPARE(column(*shown->table1, "KOD"), yes ? QStringList{"00001"} : QStringList({"00001", "00002"}));
+    }
+
+    // On an empty table the table's own error reaches the error report.
+    void deleteFromAnEmptyRegister_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *name : {"fforaktar", "fugyfelek", "itjsztj", "varosok"})
+            QTest::newRow(name) << name;
+    }
+    void deleteFromAnEmptyRegister()
+    {
+        QFETCH(QString, window);
+        registers::RegisterForm *shown = registerNamed(window);
+        shown->table1->emptyTable();
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::Yes);
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::GoOn);
+        registertest::inModal(*shown, [&] { testsupport::clickButton(shown, QStringLiteral("BitBtn4")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 2);
+        QCOMPARE(ui::MessageBox::shown().last().kind, ui::MessageBox::Kind::ErrorReport);
+        QVERIFY(shown->table1->isEmpty());
+        QCOMPARE(shown->table1->state(), dbase::DataSetState::Browse);
     }
 
     // The colours are the settings values of the creation; a later change
