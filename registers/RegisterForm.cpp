@@ -14,42 +14,80 @@ namespace registers {
 
 namespace {
 
-// The exact test: the record found must begin with the text as typed, letter
-// case counting, even though the locate ignored the case.
-bool beginsWith(const dbase::Table &table, const QString &field, const QString &text)
+// Selecting the tag already selected changes nothing but makes every control
+// of the table show it again.
+void select(dbase::Table &table, const QString &tag)
 {
-    return table.fieldByName(field)->asString().left(text.size()) == text;
+    if (table.indexName().compare(tag, Qt::CaseInsensitive) != 0)
+        table.setIndexName(tag);
 }
 
 } // namespace
 
-QString typeAheadSearch(dbase::Table &table, const SearchKeys &keys, qint32 rendezes, const QString &text)
+TypeAheadSearch::TypeAheadSearch(dbase::Table &table, SearchKeys keys) : m_table(table), m_keys(std::move(keys))
 {
+    m_finder.setOpenMode(dbase::OpenMode::Normal);
+}
+
+TypeAheadSearch::~TypeAheadSearch() = default;
+
+QString TypeAheadSearch::run(qint32 rendezes, const QString &text)
+{
+    if (!m_table.isActive()) {
+        m_table.locate(m_keys.codeField, text, settings::keresopcio); // the table's own error
+        return {};
+    }
+    if (m_table.state() != dbase::DataSetState::Browse)
+        m_table.setIndexName(m_table.indexName()); // a record being edited is stored first, as a new order would
     const qsizetype n = text.size();
     bool found = false;
-    table.setIndexName(keys.codeTag);
     if (n <= codeSearchLimit)
-        found = table.locate(keys.codeField, text, settings::keresopcio);
-    if (!beginsWith(table, keys.codeField, text))
+        found = locate(m_keys.codeTag, m_keys.codeField, text);
+    if (!beginsWith(m_keys.codeField, text))
         found = false;
     if (!found) {
-        table.setIndexName(keys.nameTag);
         if (n <= nameSearchLimit)
-            found = table.locate(keys.nameField, text, settings::keresopcio);
-        if (!beginsWith(table, keys.nameField, text))
+            found = locate(m_keys.nameTag, m_keys.nameField, text);
+        if (!beginsWith(m_keys.nameField, text))
             found = false;
     }
     if (rendezes == 1)
-        table.setIndexName(keys.mode1Tag);
+        select(m_table, m_keys.mode1Tag);
     else if (rendezes == 2)
-        table.setIndexName(keys.mode2Tag);
+        select(m_table, m_keys.mode2Tag);
     return found ? text : QString();
+}
+
+bool TypeAheadSearch::locate(const QString &tag, const QString &field, const QString &text)
+{
+    if (!m_finder.isActive() || m_finder.absoluteFileName() != m_table.absoluteFileName()) {
+        m_finder.close();
+        m_finder.setTableName(m_table.tableName());
+        m_finder.setFilePath(m_table.filePath());
+        m_finder.open();
+    }
+    if (m_finder.filter() != m_table.filter())
+        m_finder.setFilter(m_table.filter());
+    if (m_finder.isFiltered() != m_table.isFiltered())
+        m_finder.setFiltered(m_table.isFiltered());
+    select(m_finder, tag);
+    if (!m_finder.locate(field, text, settings::keresopcio))
+        return false;
+    m_table.gotoBookmark(m_finder.bookmark());
+    return true;
+}
+
+// The exact test: the record found must begin with the text as typed,
+// letter case counting, though the locate ignored the case.
+bool TypeAheadSearch::beginsWith(const QString &field, const QString &text) const
+{
+    return m_table.fieldByName(field)->asString().left(text.size()) == text;
 }
 
 RegisterForm::RegisterForm(QWidget *parent, const SearchKeys &keys, const QString &deleteQuestion)
     : ui::Form(parent), table1(new dbase::Table(this)), Datasource1(new dbase::DataSource(table1, this)),
       DBGrid1(new ui::DBGrid(this)), DBMemo1(new ui::DBMemo(this)), betuk(new QLineEdit(this)),
-      BitBtn4(boldButton(QStringLiteral("Töröl"), "BitBtn4", this)), m_keys(keys),
+      BitBtn4(boldButton(QStringLiteral("Töröl"), "BitBtn4", this)), m_search(*table1, keys),
       m_deleteQuestion(deleteQuestion)
 {
     table1->setObjectName(QStringLiteral("table1"));
@@ -76,7 +114,7 @@ RegisterForm::RegisterForm(QWidget *parent, const SearchKeys &keys, const QStrin
 
 void RegisterForm::FormActivate()
 {
-    DBGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 bool RegisterForm::searchTypedKey(QChar key)
@@ -90,7 +128,7 @@ bool RegisterForm::searchTypedKey(QChar key)
 
 void RegisterForm::searchAgain()
 {
-    const QString kept = typeAheadSearch(*table1, m_keys, rendezes, betuk->text());
+    const QString kept = m_search.run(rendezes, betuk->text());
     if (kept.isEmpty())
         betuk->clear();
 }

@@ -41,15 +41,37 @@ inline constexpr int nameSearchLimit = 10;
 // unless the search box holds this.
 inline const QString pickCancelled = QStringLiteral("xxx");
 
-// The type-ahead search over `text`, the whole text of the search box:
-// locates the first code, else the first name, that begins with it (the
-// search options `settings::keresopcio`), and keeps the hit only when the
-// record really begins with the text in the same letter case. The record
-// last located stays current, and the order of `rendezes` is selected again
-// (1: code order, 2: name order, anything else: the tag stays as the search
-// left it). Returns the text the search box keeps: `text` when found, else
-// empty. Throws what the table throws.
-QString typeAheadSearch(dbase::Table &table, const SearchKeys &keys, qint32 rendezes, const QString &text);
+// The type-ahead search of a register over the text of its search box:
+// locates the first code, else the first name, that begins with the text
+// (the search options `settings::keresopcio`), and keeps the hit only when
+// the record really begins with the text in the same letter case. The record
+// last located stays current, and the order of the sort mode is selected
+// again (1: code order, 2: name order, anything else: the tag stays as it
+// was). Each tag is searched in its own order, filter included.
+//
+// The tags are walked by a component of its own on the same file, so the
+// register's table changes its order and cursor once at most and its grid
+// follows once, whatever the search went through.
+class TypeAheadSearch
+{
+public:
+    TypeAheadSearch(dbase::Table &table, SearchKeys keys);
+    ~TypeAheadSearch();
+    TypeAheadSearch(const TypeAheadSearch &) = delete;
+    TypeAheadSearch &operator=(const TypeAheadSearch &) = delete;
+
+    // Returns the text the search box keeps: `text` when found, else empty.
+    // Throws what the table throws.
+    QString run(qint32 rendezes, const QString &text);
+
+private:
+    bool locate(const QString &tag, const QString &field, const QString &text);
+    bool beginsWith(const QString &field, const QString &text) const;
+
+    dbase::Table &m_table;
+    const SearchKeys m_keys;
+    dbase::Table m_finder;
+};
 
 // What the four register windows share: one table in a read-only grid with
 // its memo, the search box `betuk` filled by typing in the grid, the order
@@ -106,7 +128,7 @@ protected:
     static void layOutOrderSwitch(QFrame *frame, const QString &caption, QRadioButton *sorszam, QRadioButton *vevonev);
 
 private:
-    SearchKeys m_keys;
+    TypeAheadSearch m_search;
     QString m_deleteQuestion;
 };
 

@@ -61,7 +61,7 @@ void Tbevelaimp::FormActivate()
 {
     if (std::exchange(m_opened, true))
         return;
-    DBEkod->setFocus(Qt::ActiveWindowFocusReason);
+    DBEkod->setFocus(Qt::OtherFocusReason);
 }
 
 void Tbevelaimp::btirszamClick()

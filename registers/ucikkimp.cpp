@@ -87,7 +87,7 @@ void Tfcikkimp::FormActivate()
 {
     if (std::exchange(m_opened, true))
         return;
-    EditKOD->setFocus(Qt::ActiveWindowFocusReason);
+    EditKOD->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfcikkimp::btenterClick()

@@ -372,6 +372,24 @@ private Q_SLOTS:
         });
     }
 
+    // While the filter shows the marked customers, the search finds only them.
+    void searchWhileFiltered()
+    {
+        addCustomers(kCustomers);
+        registertest::inModal(*fugyfelek, [] {
+            testsupport::typeText(fugyfelek->mszuro, QStringLiteral("Kft"));
+            testsupport::pressEnter(fugyfelek->mszuro);
+            testsupport::typeText(fugyfelek->DBGrid1, QStringLiteral("0000"));
+            QCOMPARE(fugyfelek->betuk->text(), QString()); // 00003 is not marked
+            testsupport::typeText(fugyfelek->DBGrid1, QStringLiteral("0012"));
+            QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("0012"));
+            QCOMPARE(current(*fugyfelek->table1, "KOD"), QStringLiteral("00120"));
+            fugyfelek->betuk->clear();
+            testsupport::typeText(fugyfelek->DBGrid1, QStringLiteral("Al"));
+            QCOMPARE(fugyfelek->betuk->text(), QString()); // Alfa Bt is not marked
+        });
+    }
+
     // An error in the middle of a run leaves the grid following the table.
     void filterErrorReenablesTheControls()
     {

@@ -351,6 +351,32 @@ private Q_SLOTS:
         QCOMPARE(shown->table1->state(), dbase::DataSetState::Browse);
     }
 
+    // The memo under the grid edits the current record; moving to another
+    // record stores it.
+    void memoTextIsStoredWhenTheCursorMoves_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("arrow") << "↓" << "00002";
+        QTest::newRow("search") << "Ze" << "00012";
+        QTest::newRow("search that finds nothing") << "Ö" << "00001";
+    }
+    void memoTextIsStoredWhenTheCursorMoves()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, moved);
+        registertest::inModal(*fugyfelek, [&] {
+            fugyfelek->DBMemo1->setFocus();
+            testsupport::typeText(fugyfelek->DBMemo1, QStringLiteral("Fizet mindig időben."));
+            fugyfelek->DBGrid1->setFocus();
+            press(fugyfelek->DBGrid1, keys);
+            QCOMPARE(current(*fugyfelek->table1, "KOD"), moved);
+            QCOMPARE(fugyfelek->table1->state(), dbase::DataSetState::Browse);
+        });
+        QVERIFY(fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00001"), {}));
+        QCOMPARE(current(*fugyfelek->table1, "INFORMACIO"), QStringLiteral("Fizet mindig időben."));
+    }
+
     // The colours are the settings values of the creation; a later change
     // reaches the registers at the next start.
     void coloursAreTakenAtCreation()
