@@ -1,0 +1,25 @@
+#pragma once
+
+#include "registers/InPlaceRegister.h"
+
+// The VTSZ register "VTSZ számok táblázata": the product-classification codes
+// that products and invoice lines carry (itjsztj.dbf, which only the data
+// module creates: this window opens it in normal mode). Codes are entered and
+// changed in the edit panel; the list can be printed. The product card and
+// invoice entry pick a code from it.
+class Titjsztj : public InPlaceRegisterForm
+{
+    Q_OBJECT
+
+public:
+    explicit Titjsztj(QWidget *parent = nullptr);
+    ~Titjsztj() override;
+
+    void table1BeforeOpen(dbase::Table &DataSet);
+    void button22Click(); // "Listáz"
+
+
+    QPushButton *const button22; // "Listáz"
+};
+
+inline Titjsztj *itjsztj = nullptr;
