@@ -6,6 +6,10 @@
 #include "data/Uforras.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Error.h"
+#include "registers/Uitjsztj.h"
+#include "registers/Uraktar.h"
+#include "registers/Uugyfelek.h"
+#include "registers/Uvarosok.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,7 +33,11 @@ Program::Program() = default;
 Program::~Program()
 {
     m_fforras.reset();
+    m_varosok.reset();
+    m_itjsztj.reset();
+    m_fugyfelek.reset();
     m_adat.reset();
+    m_fforaktar.reset();
     m_fomenu.reset();
 }
 
@@ -48,7 +56,9 @@ void Program::start()
     cimlap->show();
     repaintSplash();
 
-    createProductRegister();
+    // Opens (and at the first start creates) cikktorzs.dbf with the
+    // register's own layout and tags, before the data module.
+    m_fforaktar.emplace(ui::createForm(fforaktar, fomenu));
     repaintSplash();
 
     m_adat = std::make_unique<Tadat>();
@@ -56,11 +66,13 @@ void Program::start()
     ui::runGuarded([] { adat->DataModuleCreate(); });
     repaintSplash();
 
-    createCustomerRegister();
+    m_fugyfelek.emplace(ui::createForm(fugyfelek, fomenu));
     repaintSplash();
-    createVtszRegister();
+    // Its table never creates itjsztj.dbf: the data module has made it at
+    // the first start.
+    m_itjsztj.emplace(ui::createForm(itjsztj, fomenu));
     repaintSplash();
-    createTownRegister();
+    m_varosok.emplace(ui::createForm(varosok, fomenu));
     repaintSplash();
 
     m_fforras = std::make_unique<Tfforras>();
@@ -68,29 +80,6 @@ void Program::start()
 
     cimlap->hide();
     splash.reset();
-}
-
-// --- the registers ---
-// Created here once they are part of the program; until then these steps
-// create nothing.
-
-void Program::createProductRegister()
-{
-    // Before the data module: opens (and at the first start creates)
-    // cikktorzs.dbf with the register's own layout and tags.
-}
-
-void Program::createCustomerRegister()
-{
-}
-
-void Program::createVtszRegister()
-{
-    // After the data module, which creates itjsztj.dbf at the first start.
-}
-
-void Program::createTownRegister()
-{
 }
 
 int Program::run()

@@ -6,8 +6,12 @@
 #include <optional>
 
 class Tadat;
+class Tfforaktar;
 class Tfforras;
 class Tfomenu;
+class Titjsztj;
+class Tfugyfelek;
+class Tvarosok;
 
 // The program's run: the windows and data modules that live from the start
 // to the end, created in a fixed order with the splash window on the screen,
@@ -39,12 +43,11 @@ public:
     int run();
 
 private:
-    void createProductRegister();
-    void createCustomerRegister();
-    void createVtszRegister();
-    void createTownRegister();
-
     std::optional<ui::OwnedForm<Tfomenu>> m_fomenu;
+    std::optional<ui::OwnedForm<Tfforaktar>> m_fforaktar;
     std::unique_ptr<Tadat> m_adat;
+    std::optional<ui::OwnedForm<Tfugyfelek>> m_fugyfelek;
+    std::optional<ui::OwnedForm<Titjsztj>> m_itjsztj;
+    std::optional<ui::OwnedForm<Tvarosok>> m_varosok;
     std::unique_ptr<Tfforras> m_fforras;
 };

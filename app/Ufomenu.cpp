@@ -8,6 +8,10 @@
 #include "platform/format/Formats.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
+#include "registers/Uitjsztj.h"
+#include "registers/Uraktar.h"
+#include "registers/Uugyfelek.h"
+#include "registers/Uvarosok.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -416,28 +420,43 @@ void Tfomenu::tszinekBeforeOpen(dbase::Table &DataSet)
 
 void Tfomenu::MenuItem5Click()
 {
-    // Shows the product register, once the registers are part of the program.
+    fforaktar->showModal();
 }
 
 void Tfomenu::MenuItem6Click()
 {
-    // Shows the customer register, once the registers are part of the program.
+    fugyfelek->showModal();
 }
 
 void Tfomenu::MenuItem7Click()
 {
-    // Shows the town register, once the registers are part of the program.
+    varosok->showModal();
 }
 
 void Tfomenu::MenuItem8Click()
 {
-    // Shows the VTSZ register, once the registers are part of the program.
+    itjsztj->showModal();
 }
 
 void Tfomenu::Button2Click()
 {
-    // The stock card: the product is picked from the product register, once
-    // the registers and the stock card are part of the program.
+    // The stock card window is created here, before the pick, once it is
+    // part of the program.
+
+    fforaktar->button1->setText(QStringLiteral("Kiválasztás"));
+    fforaktar->button3->setVisible(true);
+    fforaktar->showModal();
+    fforaktar->button1->setText(QStringLiteral("Kilépés"));
+    fforaktar->button3->setVisible(false);
+    const bool cancelled = fforaktar->betuk->text() == registers::pickCancelled;
+    fforaktar->betuk->clear();
+    if (cancelled)
+        return; // the stock card is freed unseen
+    settings::kartonkod = fforaktar->table1KOD->asString();
+    settings::kartonnev = fforaktar->table1NEV->asString();
+
+    // Here the stock card of kartonkod and kartonnev is shown, once it is
+    // part of the program.
 }
 
 void Tfomenu::MenuItem4Click()

@@ -51,6 +51,9 @@ void writeSettings(const QList<QVariantMap> &records)
 void markFirstStartDone()
 {
     datatest::openAndClose(data::tables::system1());
+    // The one table that only the first start creates: the VTSZ register
+    // opens it without creating it.
+    datatest::openAndClose(data::tables::dataModuleItjsztj());
 }
 
 void writeColours(const QList<QStringList> &records)

@@ -29,7 +29,8 @@ void writeSettings(const QList<QVariantMap> &records);
 // no list, an empty table. Also marks the first start as done (system1.dbf),
 // so the data module leaves the colour table alone.
 void writeColours(const QList<QStringList> &records);
-// Marks the first start as done without creating any other table.
+// Marks the first start as done (system1.dbf), with the VTSZ table that
+// only the first start creates; the other tables are left to their windows.
 void markFirstStartDone();
 
 // The texts a table file stores in `field`, one per record.

@@ -12,6 +12,10 @@
 #include "data/SettingsValues.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/ui/MessageBox.h"
+#include "registers/Uitjsztj.h"
+#include "registers/Uraktar.h"
+#include "registers/Uugyfelek.h"
+#include "registers/Uvarosok.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/GuiTest.h"
@@ -76,6 +80,9 @@ private Q_SLOTS:
     void exitShowsTheAboutBoxThenEnds();
     void closeBoxEndsTheProgram();
     void backupWindow();
+    void registers_data();
+    void registers();
+    void stockCardPick();
 
 private:
     // Runs the program's event loop until the main window closes, with
@@ -253,6 +260,100 @@ void TestCommands::backupWindow()
     for (const QString &name : tables)
         QVERIFY2(testsupport::readFile(saved.filePath(name)) == testsupport::readFile(data.filePath(name)),
                  qPrintable(name));
+}
+
+void TestCommands::registers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Számlatétel szótár button") << "Button1" << "fforaktar";
+    QTest::newRow("Számlatétel szótár menu") << "MenuItem5" << "fforaktar";
+    QTest::newRow("Ügyfelek button") << "BitBtn1" << "fugyfelek";
+    QTest::newRow("Ügyfelek menu") << "MenuItem6" << "fugyfelek";
+    QTest::newRow("Települések button") << "Button3" << "varosok";
+    QTest::newRow("Települések menu") << "MenuItem7" << "varosok";
+    QTest::newRow("VTSZ számok button") << "Button4" << "itjsztj";
+    QTest::newRow("VTSZ számok menu") << "MenuItem8" << "itjsztj";
+}
+
+void TestCommands::registers()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    const QMap<QString, ui::Form *> windows{
+        {"fforaktar", fforaktar}, {"fugyfelek", fugyfelek}, {"varosok", varosok}, {"itjsztj", itjsztj}};
+    ui::Form *expected = windows.value(window);
+    QVERIFY(expected);
+    // Each register is shown again and again; closing it keeps it.
+    for (int time = 0; time < 2; ++time) {
+        auto shown = testsupport::whenModal([expected](QWidget &modal) {
+            QCOMPARE(&modal, expected);
+            modal.close();
+        });
+        trigger(command);
+        QVERIFY(shown.handled());
+    }
+    QCOMPARE(windows.value(window), expected);
+    QVERIFY(!expected->isVisible());
+    QVERIFY(ui::MessageBox::shown().isEmpty());
+}
+
+void TestCommands::stockCardPick()
+{
+    dbase::Table &products = *fforaktar->table1;
+    for (const auto &[code, name] : {std::pair("00001", "Alma"), std::pair("00002", "Körte")}) {
+        products.append();
+        fforaktar->table1KOD->setAsString(QString::fromUtf8(code));
+        fforaktar->table1NEV->setAsString(QString::fromUtf8(name));
+        products.post();
+    }
+    products.first();
+    settings::kartonkod = QStringLiteral("régi");
+    settings::kartonnev = QStringLiteral("régi név");
+
+    // Picking: "Kiválasztás" and a visible "Mégse"; leaving with "Mégse"
+    // takes nothing.
+    auto cancelled = testsupport::whenModal([](QWidget &modal) {
+        QCOMPARE(&modal, fforaktar);
+        QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kiválasztás"));
+        QVERIFY(fforaktar->button3->isVisible());
+        testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("00002"));
+        testsupport::clickButton(fforaktar, QStringLiteral("Mégse"));
+    });
+    trigger(QStringLiteral("Button2"));
+    QVERIFY(cancelled.handled());
+    QCOMPARE(settings::kartonkod, QStringLiteral("régi"));
+    QCOMPARE(settings::kartonnev, QStringLiteral("régi név"));
+    QCOMPARE(fforaktar->betuk->text(), QString());
+
+    // The next pick is not taken for cancelled; the search box is emptied
+    // after it too.
+    for (const bool byCloseBox : {false, true}) {
+        auto picked = testsupport::whenModal([byCloseBox](QWidget &modal) {
+            QVERIFY(fforaktar->button3->isVisible());
+            testsupport::typeText(fforaktar->DBGrid1, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
+            if (byCloseBox)
+                modal.close();
+            else
+                testsupport::clickButton(fforaktar, QStringLiteral("Kiválasztás"));
+        });
+        trigger(QStringLiteral("Button2"));
+        QVERIFY(picked.handled());
+        QCOMPARE(settings::kartonkod, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
+        QCOMPARE(settings::kartonnev, byCloseBox ? QStringLiteral("Alma") : QStringLiteral("Körte"));
+        QCOMPARE(fforaktar->betuk->text(), QString());
+    }
+
+    // Shown as the register again, it has its own exit and no "Mégse".
+    auto plain = testsupport::whenModal([](QWidget &modal) {
+        QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kilépés"));
+        QVERIFY(!fforaktar->button3->isVisible());
+        QCOMPARE(fforaktar->betuk->text(), QString());
+        modal.close();
+    });
+    trigger(QStringLiteral("Button1"));
+    QVERIFY(plain.handled());
+    QVERIFY(ui::MessageBox::shown().isEmpty());
 }
 
 QTEST_MAIN(TestCommands)

@@ -11,11 +11,16 @@
 #include "app/Umentes.h"
 #include "data/Colours.h"
 #include "data/SettingsValues.h"
+#include "data/TableDefinitions.h"
 #include "data/Uadat.h"
 #include "data/Uforras.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
 #include "platform/ui/MessageBox.h"
+#include "registers/Uitjsztj.h"
+#include "registers/Uraktar.h"
+#include "registers/Uugyfelek.h"
+#include "registers/Uvarosok.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/GuiTest.h"
@@ -91,6 +96,7 @@ private Q_SLOTS:
     void colours();
     void badColourTextGoesToTheErrorReport();
     void unreadableSettingsTable();
+    void vtszTableMissingAtALaterStart();
     void dateFormat();
     void mainWindow();
     void menuBar();
@@ -179,13 +185,21 @@ void TestStartup::firstStartInEmptyFolder()
     QCOMPARE(apptest::storedTexts(folder.file(QStringLiteral("szinek.dbf")), "SZIN01"),
              QStringList{QStringLiteral("$00815E3D")});
 
+    // The registers take the colours the main window loaded; the VTSZ
+    // register's table, which it never creates, is there for it.
+    for (ui::Form *registerWindow : std::initializer_list<ui::Form *>{fforaktar, fugyfelek, itjsztj, varosok}) {
+        QVERIFY(registerWindow);
+        QCOMPARE(registerWindow->color(), 0x815E3Du);
+    }
+    QVERIFY(itjsztj->table1->isActive());
+
     // The main window keeps its settings and colour tables open.
     QVERIFY(fomenu->table1->isActive());
     QVERIFY(fomenu->tszinek->isActive());
     QVERIFY(!fomenu->tptabla->isActive());
 
     program.reset();
-    QVERIFY(!fomenu && !adat && !fforras);
+    QVERIFY(!fomenu && !adat && !fforras && !fforaktar && !fugyfelek && !itjsztj && !varosok);
 }
 
 void TestStartup::secondStartAddsNoRecord()
@@ -372,6 +386,23 @@ void TestStartup::unreadableSettingsTable()
     for (const QString &name : apptest::tableFileNames())
         QVERIFY2(QFileInfo::exists(folder.file(name)), qPrintable(name));
     QCOMPARE(colourSettings(), defaults());
+}
+
+void TestStartup::vtszTableMissingAtALaterStart()
+{
+    const testsupport::DataFolder folder;
+    const SoundPlayer noPlayer(false);
+    datatest::openAndClose(data::tables::system1());
+    auto program = apptest::startProgram();
+
+    // Only the first start creates itjsztj.dbf; later, its register's open
+    // fails into the error report and the start goes on.
+    QCOMPARE(ui::MessageBox::shown().size(), 1);
+    QCOMPARE(ui::MessageBox::shown().first().kind, Kind::ErrorReport);
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("itjsztj.dbf"))));
+    QVERIFY(itjsztj && !itjsztj->table1->isActive());
+    QVERIFY(varosok && varosok->table1->isActive());
+    QVERIFY(fforras && !cimlap);
 }
 
 void TestStartup::dateFormat()
