@@ -159,6 +159,7 @@ public:
     void fillIndex();
     QList<IndexTag> tagsFromDefs(const TagDefs &defs) const;
 
+    void dropUnfinishedAppend();
     void requireWritable() const;
     void checkImage(const QByteArray &image) const;
     void checkRecno(quint32 recno) const;
@@ -331,6 +332,8 @@ QString DbfFile::Private::spotCheck() const
         for (int t = 0; t < index->tagCount(); ++t) {
             const IndexTag &tag = index->tag(t);
             const QString tagName = QString::fromLatin1(tag.desc.name);
+            if (const QString problem = index->checkInnerPages(t); !problem.isEmpty())
+                return problem;
             IndexFile::Path where;
             for (const bool fromEnd : {false, true}) {
                 const bool any = fromEnd ? index->last(t, where) : index->first(t, where);
@@ -409,6 +412,17 @@ void DbfFile::Private::rebuild(const QList<IndexTag> &tags, const QString &reaso
 
 // --- writing helpers ------------------------------------------------------------
 
+void DbfFile::Private::dropUnfinishedAppend()
+{
+    // A record written behind the count by an append that never returned:
+    // other readers count records by the file size, so it must go.
+    const qint64 end = headerLength + qint64(recordCount) * recordLength;
+    if (dbf.size() != end + 1) {
+        dbf.truncate(end);
+        dbf.write(end, QByteArrayView(&kEndOfFile, 1));
+    }
+}
+
 void DbfFile::Private::requireWritable() const
 {
     if (!writable)
@@ -455,8 +469,6 @@ void DbfFile::Private::writeMemos(QByteArray &image, const QList<MemoChange> &me
 
 void DbfFile::Private::setTransaction(bool on)
 {
-    if (!index)
-        return;
     const char flag = on ? 1 : 0;
     dbf.write(kTransactionFlag, QByteArrayView(&flag, 1));
     if (g_syncWrites)
@@ -552,7 +564,11 @@ std::shared_ptr<DbfFile> DbfFile::open(const QString &path, bool exclusive, cons
     if (!d->collation)
         d->collation = &detail::Collation::byteOrder();
     d->openMemo();
+    if (d->transactionLeft && d->writable)
+        d->dropUnfinishedAppend();
     d->openIndex(tagsIfIndexMissing);
+    if (d->transactionLeft && d->writable)
+        d->setTransaction(false);
 
     std::shared_ptr<DbfFile> file(new DbfFile(std::move(d)));
     files[canonical] = file;
@@ -692,6 +708,13 @@ QByteArray DbfFile::readMemo(QByteArrayView image, int field) const
     return d->memo->read(block);
 }
 
+// Every write keeps one order, so that a process killed at any point leaves
+// files that read back: memo blocks first (nothing points to them yet), then
+// the interrupted-write flag, the record with the end-of-file mark, the
+// header count, the index pages, and last the flag cleared again. A flag
+// found set at the next open means the index may be behind the records: it
+// is rebuilt, and a record written behind the count is dropped. With data
+// sync on, each of these steps reaches the device before the next begins.
 quint32 DbfFile::append(QByteArray image, const QList<MemoChange> &memos)
 {
     d->requireWritable();
@@ -752,11 +775,12 @@ void DbfFile::zap()
 {
     d->requireWritable();
     d->setTransaction(true);
-    d->dbf.truncate(d->headerLength);
-    d->dbf.write(d->headerLength, QByteArrayView(&kEndOfFile, 1));
+    // The count goes first: a header never promises records that are gone.
     d->recordCount = 0;
     ++d->generation;
     d->writeCount();
+    d->dbf.truncate(d->headerLength);
+    d->dbf.write(d->headerLength, QByteArrayView(&kEndOfFile, 1));
     if (d->memo)
         d->memo->clear();
     if (d->index) {

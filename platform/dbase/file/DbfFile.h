@@ -109,7 +109,9 @@ public:
     // ascending order whatever the tag's direction.
     int compareKeys(int tag, QByteArrayView a, QByteArrayView b) const;
 
-    // Whether the whole index was rebuilt when the file was opened, and why.
+    // Why the whole index was rebuilt when the file was opened (or why the
+    // table opened without the tags its header announces); empty when the
+    // index was found sound.
     QString indexRebuildReason() const;
 
     // Process-wide: whether each write is followed by a data sync to the

@@ -1,5 +1,7 @@
 #include "platform/dbase/file/IndexFile.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +24,11 @@ constexpr int kPageUnit = 512;
 QString damaged(const QString &what)
 {
     return QStringLiteral("sérült index (%1)").arg(what);
+}
+
+QString loopingPages()
+{
+    return damaged(QStringLiteral("a lapok körbe mutatnak"));
 }
 
 int slotOffset(int slot, int entryLength)
@@ -381,7 +388,7 @@ void IndexFile::descend(int t, QByteArrayView key, bool upper, bool prefix, Path
             return;
         page = getU32(data.constData() + slotOffset(slot, tag.entryLength));
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 void IndexFile::descendEdge(int t, quint32 page, bool leftmost, Path &path) const
@@ -398,7 +405,7 @@ void IndexFile::descendEdge(int t, quint32 page, bool leftmost, Path &path) cons
         path.push_back({page, slot});
         page = getU32(data.constData() + slotOffset(slot, tag.entryLength));
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::next(int t, Path &path) const
@@ -431,7 +438,7 @@ bool IndexFile::next(int t, Path &path) const
         const QByteArray data = loadPage(t, path.back().page);
         descendEdge(t, getU32(data.constData() + slotOffset(path.back().slot, m_tags[t].entryLength)), true, path);
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::prior(int t, Path &path) const
@@ -463,7 +470,7 @@ bool IndexFile::prior(int t, Path &path) const
         const QByteArray data = loadPage(t, path.back().page);
         descendEdge(t, getU32(data.constData() + slotOffset(path.back().slot, m_tags[t].entryLength)), false, path);
     }
-    throw DbaseError(m_name, damaged(QStringLiteral("a lapok körbe mutatnak")));
+    throw DbaseError(m_name, loopingPages());
 }
 
 bool IndexFile::first(int t, Path &path) const
@@ -504,13 +511,54 @@ bool IndexFile::find(int t, QByteArrayView key, quint32 recno, Path &path) const
 {
     if (!lowerBound(t, key, false, path))
         return false;
+    // No sound tree holds more entries than its pages can; a damaged one
+    // whose pages are reached twice must not keep the walk going for ever.
+    const qint64 pages = qMax<qint64>(m_fileSize, qint64(m_memoryPages.size()) * m_pageSize) / m_pageSize + 1;
+    qint64 budget = pages * m_tags[t].keysPerPage;
     do {
         if (treeCompare(t, keyAt(t, path), key, false) != 0)
             return false;
         if (recnoAt(t, path) == recno)
             return true;
-    } while (next(t, path));
+    } while (--budget > 0 && next(t, path));
+    if (budget <= 0)
+        throw DbaseError(m_name, loopingPages());
     return false;
+}
+
+QString IndexFile::checkInnerPages(int t) const
+{
+    // The depth along the left edge; a sound tree has every leaf there.
+    int depth = 1;
+    for (quint32 page = m_tags[t].root;; ++depth) {
+        if (depth > kMaxDepth)
+            return loopingPages();
+        const QByteArray data = loadPage(t, page);
+        if (isLeaf(t, data))
+            break;
+        page = getU32(data.constData() + slotOffset(0, m_tags[t].entryLength));
+    }
+    // Every page is reached once: no page is shared, none points back.
+    QSet<quint32> seen{m_tags[t].root};
+    std::vector<quint32> level{m_tags[t].root};
+    for (int l = 0; l + 1 < depth; ++l) {
+        std::vector<quint32> below;
+        for (const quint32 page : level) {
+            const QByteArray data = loadPage(t, page);
+            if (isLeaf(t, data))
+                return damaged(QStringLiteral("a(z) %1 címke fája egyenetlen").arg(QString::fromLatin1(m_tags[t].desc.name)));
+            const int count = int(getU32(data.constData()));
+            for (int slot = 0; slot <= count; ++slot) {
+                const quint32 child = getU32(data.constData() + slotOffset(slot, m_tags[t].entryLength));
+                if (seen.contains(child))
+                    return loopingPages();
+                seen.insert(child);
+                below.push_back(child);
+            }
+        }
+        level = std::move(below);
+    }
+    return {};
 }
 
 // --- maintenance ------------------------------------------------------------------
@@ -561,7 +609,7 @@ void IndexFile::insertAt(int t, Path &path, int level, int pos, quint32 pointer,
     all.insert(all.begin() + pos, {pointer, key.toByteArray().leftJustified(tag.desc.keyLength, '\0', true)});
     const int total = int(all.size());
     // Appends at the right edge of the tree leave full pages behind them.
-    bool rightEdge = pos == slotCount;
+    bool rightEdge = pos == count; // behind the last entry, or in place of the rightmost child
     for (int l = 0; l < level && rightEdge; ++l) {
         const QByteArray up = loadPage(t, path[size_t(l)].page);
         rightEdge = path[size_t(l)].slot == int(getU32(up.constData()));

@@ -101,6 +101,10 @@ public:
     bool lowerBound(int t, QByteArrayView key, bool prefix, Path &path) const;
     bool find(int t, QByteArrayView key, quint32 recno, Path &path) const;
     QByteArray keyAt(int t, const Path &path) const;
+
+    // Reads the inner pages of tag t (a small part of the tree): empty when
+    // every page is reached exactly once and all leaves lie at one depth.
+    QString checkInnerPages(int t) const;
     quint32 recnoAt(int t, const Path &path) const;
 
 private:

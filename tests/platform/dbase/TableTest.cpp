@@ -168,6 +168,25 @@ private Q_SLOTS:
         QCOMPARE(walk(*table), (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}));
     }
 
+    // An index file lost from the data folder comes back from the component's
+    // own tag list, so the register still finds its records in order.
+    void missingIndexIsRebuiltFromTheComponentsTags()
+    {
+        {
+            auto table = makeTable();
+            table->open();
+            addProduct(*table, QStringLiteral("00002"), QStringLiteral("b"));
+            addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"));
+        }
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("cikk.mdx"))));
+        auto table = makeTable();
+        table->setIndexName(QStringLiteral("kod"));
+        table->open();
+        QCOMPARE(table->tagNames().size(), 3);
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("00001"), QStringLiteral("00002")}));
+        QVERIFY(table->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {}));
+    }
+
     void fieldObjects()
     {
         {

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -85,6 +86,30 @@ private slots:
             for (int i = 1; i <= 80; ++i)
                 file->append(sampleRecord(*file, i), {{file->fieldIndex("MEGJ"), sampleMemo(i)}});
         }
+        compareWithDbfdump(path);
+    }
+
+    // Appends in key order split at the right edge: the pages they leave
+    // behind stay full, and the three-level tree still reads back alike.
+    void appendsInKeyOrderPackPagesFull()
+    {
+        MEROVALD_REQUIRE_DBFDUMP();
+        testsupport::DataFolder folder;
+        const QString path = folder.file("sorban.dbf");
+        DbfFile::create(path, {{"KOD", FieldType::Character, 30, 0}}, {{"KOD", "KOD", false, false}});
+        constexpr int records = 6000;
+        {
+            const auto file = DbfFile::open(path);
+            for (int i = 0; i < records; ++i) {
+                QByteArray image = file->blankRecord();
+                codec::setText(image, file->fields()[0], QByteArray::number(i).rightJustified(8, '0'));
+                file->append(image);
+            }
+        }
+        const int perPage = (1024 - 8) / 36;
+        const qint64 fullTree = (records / perPage + records / perPage / (perPage - 1) + 4) * 1024;
+        QVERIFY2(QFileInfo(DbfFile::indexPathFor(path)).size() < 2048 + 2048 + fullTree * 11 / 10,
+                 qPrintable(QString::number(QFileInfo(DbfFile::indexPathFor(path)).size())));
         compareWithDbfdump(path);
     }
 

@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTest>
 
 using namespace dbase;
@@ -478,6 +479,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbaseError, file->readMemo(image, megj));
     }
 
+    void damagedMemoFilesGiveAClearError_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("atOpen");
+        QTest::newRow("header cut short") << "header" << true;
+        QTest::newRow("memo cut short") << "cut" << false;
+        QTest::newRow("block length past the end") << "length" << false;
+        QTest::newRow("block length below its own header") << "small" << false;
+    }
+
+    void damagedMemoFilesGiveAClearError()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, atOpen);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 10); // record 10 has a two-block memo
+        const QString dbt = DbfFile::memoPathFor(path);
+        const qint64 size = QFileInfo(dbt).size();
+        if (damage == "header")
+            resize(dbt, 10);
+        else if (damage == "cut")
+            resize(dbt, size - 500); // inside the memo's text
+        else
+            patch(dbt, size - 1024 + 4, damage == "length" ? QByteArray("\xff\xff\x00\x00", 4) : QByteArray("\x03\x00\x00\x00", 4));
+        try {
+            const auto file = DbfFile::open(path);
+            QVERIFY(!atOpen);
+            file->readMemo(file->readRecord(10), file->fieldIndex("MEGJ"));
+            QFAIL("a damaged memo read without an error");
+        } catch (const DbaseError &error) {
+            QVERIFY2(error.message().startsWith("minta.dbt: "), qPrintable(error.message()));
+        }
+    }
+
     // --- damaged and stale files ---------------------------------------------------------
 
     void damagedTablesGiveAClearError_data()
@@ -540,6 +575,7 @@ private slots:
         QTest::newRow("garbage pages") << "garbage";
         QTest::newRow("index cut short") << "truncate";
         QTest::newRow("index missing") << "missing";
+        QTest::newRow("a leaf reached twice") << "shared";
     }
 
     void staleIndexIsRebuiltAtOpen()
@@ -581,6 +617,12 @@ private slots:
             patch(mdx, 0x1000, junk);
         } else if (damage == "truncate") {
             resize(mdx, 0x1200);
+        } else if (damage == "shared") {
+            const QByteArray index = testsupport::readFile(mdx);
+            const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(index.constData() + at); };
+            const qint64 root = qint64(u32(0x800)) * 512; // the KOD tag's root, an inner page
+            QVERIFY(u32(root) > 1);
+            patch(mdx, root + 8 + 16, index.mid(root + 8, 4));
         } else if (damage == "missing") {
             QVERIFY(QFile::remove(mdx));
         }
@@ -592,6 +634,29 @@ private slots:
         QVERIFY(file->isWritable());
         file->append(sampleRecord(*file, 7));
         QCOMPARE(order(file, 0).size(), qsizetype(file->recordCount()));
+    }
+
+    // Killed in the middle of an append: the flag is set, a record (or part
+    // of one) lies behind the count. The next open drops it, so that every
+    // reader sees the same records, and rebuilds the index.
+    void interruptedAppendIsDroppedAtOpen()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 20);
+        const qint64 complete = QFileInfo(path).size();
+        const QByteArray tail = testsupport::readFile(path).right(200);
+        patch(path, 0x0E, "\x01");
+        patch(path, complete - 1, tail + tail.left(37));
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->recordCount(), 20u);
+            QVERIFY(!file->indexRebuildReason().isEmpty());
+            QCOMPARE(order(file, 0), expectedOrder(file, 0));
+        }
+        const QByteArray bytes = testsupport::readFile(path);
+        QCOMPARE(bytes.size(), complete);
+        QCOMPARE(bytes.back(), '\x1A');
+        QCOMPARE(bytes.at(0x0E), '\0');
     }
 
     void rebuiltIndexIsTrustedAfterwards()

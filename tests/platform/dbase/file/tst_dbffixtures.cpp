@@ -22,8 +22,12 @@ QString copyTable(const QString &relative, const QString &folder)
     const QString source = testsupport::fixturePath(relative + QStringLiteral(".dbf"));
     const QFileInfo info(source);
     const QStringList names = info.dir().entryList({info.completeBaseName() + QStringLiteral(".*")}, QDir::Files);
-    for (const QString &name : names)
-        QFile::copy(info.dir().filePath(name), folder + QLatin1Char('/') + name);
+    for (const QString &name : names) {
+        const QString target = folder + QLatin1Char('/') + name;
+        QFile::copy(info.dir().filePath(name), target);
+        // The shared folder may be read-only; the copies are ours.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
     return folder + QLatin1Char('/') + info.fileName();
 }
 

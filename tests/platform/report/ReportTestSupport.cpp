@@ -1,0 +1,114 @@
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include "platform/report/Report.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace reporttest {
+
+QString templatesDir()
+{
+    return qEnvironmentVariable("MEROVALD_SOURCE_DIR") + QStringLiteral("/tests/platform/report/templates");
+}
+
+bool copyTemplate(const QString &name)
+{
+    QFile::remove(name);
+    return QFile::copy(templatesDir() + QLatin1Char('/') + name, name);
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
+    file.write(bytes);
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QString pdfText(const QString &pdfPath)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdfPath,
+                            QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("pdftotext failed on %1: %2")
+                                    .arg(pdfPath, QString::fromUtf8(process.readAllStandardError()))),
+                     __FILE__, __LINE__);
+        return QStringLiteral("");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString popplerOutput(const QString &tool, const QString &pdfPath)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {pdfPath});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfPageSize(const QString &pdfPath)
+{
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), pdfPath);
+    if (info.isNull())
+        return {};
+    static const QRegularExpression size(QStringLiteral("Page size: +([\\d.]+) x ([\\d.]+) pts"));
+    const QRegularExpressionMatch match = size.match(info);
+    return QStringLiteral("%1 x %2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
+}
+
+QString renderedText(report::Report &report)
+{
+    report.prepareReport();
+    report.exportPdf(QStringLiteral("out.pdf"));
+    return pdfText(QStringLiteral("out.pdf"));
+}
+
+QStringList pdfPages(const QString &text)
+{
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+void onNextModal(const std::function<void(QWidget *)> &act)
+{
+    QWidget *const before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, act, deadline] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (deadline.hasExpired()) {
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        if (!modal || modal == before)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(20);
+}
+
+} // namespace reporttest

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace report {
+class Report;
+}
+
+namespace reporttest {
+
+// The folder of the test templates in the source tree.
+QString templatesDir();
+// Copies a test template (and nothing else) into the working folder.
+bool copyTemplate(const QString &name);
+// Writes `text` into a file of the working folder.
+void writeFile(const QString &name, const QByteArray &bytes);
+
+bool havePdfToText();
+// The text of a PDF as `pdftotext -enc UTF-8 -layout` reads it, or a null
+// string when pdftotext is not installed (the caller skips).
+QString pdfText(const QString &pdfPath);
+// The output of a poppler tool (pdffonts, pdfinfo) on a PDF, or a null string
+// when the tool is missing.
+QString popplerOutput(const QString &tool, const QString &pdfPath);
+// The first page's size in whole points as pdfinfo reports it ("595 x 842"
+// for A4), or a null string without pdfinfo.
+QString pdfPageSize(const QString &pdfPath);
+
+// Prepares the loaded report, writes it to "out.pdf" in the working folder
+// and returns the text read back from it.
+QString renderedText(report::Report &report);
+// The pages of pdftotext's output (it ends every page with a form feed).
+QStringList pdfPages(const QString &text);
+
+// Calls `act` with the next modal window that becomes active, from inside that
+// window's own event loop; gives up after 20 s. If a check fails in `act`,
+// close the window there, so that the test fails instead of hanging.
+void onNextModal(const std::function<void(QWidget *)> &act);
+
+} // namespace reporttest
+
+// Skips the test when pdftotext (Debian: poppler-utils) is missing.
+#define REPORTTEST_REQUIRE_PDFTOTEXT()                                                             \
+    do {                                                                                           \
+        if (!reporttest::havePdfToText())                                                          \
+            QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read"); \
+    } while (false)
+
+#define REPORTTEST_PDF_TEXT(variable, path)                                                        \
+    const QString variable = reporttest::pdfText(path);                                           \
+    if (variable.isNull())                                                                         \
+        QSKIP("pdftotext is not installed (Debian package poppler-utils): PDF text cannot be read")

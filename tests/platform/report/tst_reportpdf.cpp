@@ -1,0 +1,387 @@
+// Templates laid out with known data, written to PDF and read back with
+// pdftotext: rows, order, conditions, accents, page breaks, totals, formats.
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+
+using report::MemoryDataSet;
+using report::Report;
+using report::ReportError;
+
+namespace {
+
+const QStringList headerFields{QStringLiteral("KOD"),    QStringLiteral("AVNEV1"), QStringLiteral("AVIRSZAM"),
+                               QStringLiteral("AVVAROS"), QStringLiteral("DATUM"), QStringLiteral("SZAMLFT"),
+                               QStringLiteral("FIZMOD"), QStringLiteral("TELJESITVE")};
+
+QVariantList header(const QString &kod, const QString &name, const QString &date, double net,
+                    const QString &method = QStringLiteral("Átutalás"), const QDate &paid = QDate())
+{
+    return {kod, name, QStringLiteral("1234"), QStringLiteral("Győr"), date, net, method,
+            paid.isValid() ? QVariant(paid) : QVariant()};
+}
+
+QString invoiceNumber(int serial)
+{
+    return QStringLiteral("2024-%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+// Positions of the texts in `text`, in the order given; -1 where absent.
+bool appearInOrder(const QString &text, const QStringList &parts)
+{
+    qsizetype from = 0;
+    for (const QString &part : parts) {
+        const qsizetype at = text.indexOf(part, from);
+        if (at < 0)
+            return false;
+        from = at + part.size();
+    }
+    return true;
+}
+
+// The issued-invoices list over the headers and the issuer's record, in a
+// data folder of its own.
+struct IssuedList
+{
+    testsupport::DataFolder folder;
+    MemoryDataSet invoices{headerFields};
+    MemoryDataSet issuer{{QStringLiteral("NEV")}};
+    Report report;
+
+    IssuedList()
+    {
+        report.addDataSet(QStringLiteral("szamlak"), &invoices);
+        report.addDataSet(QStringLiteral("kibocsato"), &issuer);
+    }
+
+    QString text()
+    {
+        reporttest::copyTemplate(QStringLiteral("lista.lrf"));
+        report.loadFromFile(QStringLiteral("lista.lrf"));
+        return reporttest::renderedText(report);
+    }
+};
+
+} // namespace
+
+class ReportPdfTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        REPORTTEST_REQUIRE_PDFTOTEXT();
+    }
+
+    // Every row once, in the data set's order (not sorted), with its accents
+    // intact, under the page header, with the totals and the page number.
+    void issuedList()
+    {
+        IssuedList list;
+        MemoryDataSet &invoices = list.invoices;
+        invoices.appendRow(header(invoiceNumber(3), QStringLiteral("Árvíztűrő Tükörfúrógép Kft."), QStringLiteral("2024.03.01"), 1000000));
+        invoices.appendRow(header(invoiceNumber(1), QStringLiteral("ŐRÜLT ŰRHAJÓ Bt."), QStringLiteral("2024.01.15"), 234567.5));
+        invoices.appendRow(header(invoiceNumber(2), QStringLiteral("Őszi Űrlap Zrt."), QStringLiteral("2024.02.10"), 0));
+        list.issuer.appendRow({QStringLiteral("Példa Ödön Kft.")});
+        const QString text = list.text();
+
+        QCOMPARE(reporttest::pdfPages(text).size(), 1);
+        QVERIFY2(appearInOrder(text, {QStringLiteral("Kiállított számlák"), QStringLiteral("Példa Ödön Kft."),
+                                      QStringLiteral("Számlaszám"), invoiceNumber(3),
+                                      QStringLiteral("Árvíztűrő Tükörfúrógép Kft."), QStringLiteral("1,000,000.00"),
+                                      invoiceNumber(1), QStringLiteral("ŐRÜLT ŰRHAJÓ Bt."), QStringLiteral("2024.01.15"),
+                                      QStringLiteral("234,567.50"), invoiceNumber(2), QStringLiteral("Őszi Űrlap Zrt."),
+                                      QStringLiteral("0.00"), QStringLiteral("Mindösszesen:"),
+                                      QStringLiteral("1,234,567.50"), QStringLiteral("1. oldal / 1")}),
+                 qPrintable(text));
+        // The data set is left on the row it was on.
+        QCOMPARE(invoices.currentRow(), 0);
+    }
+
+    // A list longer than a page: every page repeats the page header and has
+    // its page number of the total and the total of its own rows; the rows
+    // run on without loss or repetition.
+    void longListBreaksPages()
+    {
+        IssuedList list;
+        const int rows = 120;
+        for (int serial = 1; serial <= rows; ++serial)
+            list.invoices.appendRow(header(invoiceNumber(serial), QStringLiteral("Vevő %1").arg(serial), QStringLiteral("2024.05.06"), serial * 10));
+        const QStringList pages = reporttest::pdfPages(list.text());
+
+        QCOMPARE(pages.size(), 3);
+        int expected = 1;
+        for (int page = 0; page < pages.size(); ++page) {
+            const QString &text = pages.at(page);
+            QVERIFY2(text.contains(QStringLiteral("Kiállított számlák")) && text.contains(QStringLiteral("Számlaszám")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("%1. oldal / 3").arg(page + 1)), qPrintable(text));
+            const QRegularExpression number(QStringLiteral("2024-(\\d{5})"));
+            int pageTotal = 0;
+            for (auto match = number.globalMatch(text); match.hasNext();) {
+                const int serial = match.next().captured(1).toInt();
+                QCOMPARE(serial, expected++);
+                pageTotal += serial * 10;
+            }
+            QVERIFY2(text.contains(QStringLiteral("Lapösszeg: %1").arg(pageTotal)), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("Mindösszesen:")), page == pages.size() - 1);
+        }
+        QCOMPARE(expected, rows + 1);
+        QVERIFY(pages.last().contains(QStringLiteral("72,600.00")));
+    }
+
+    void emptyList()
+    {
+        IssuedList list;
+        const QString text = list.text();
+        QCOMPARE(reporttest::pdfPages(text).size(), 1);
+        QVERIFY2(appearInOrder(text, {QStringLiteral("Kiállított számlák"), QStringLiteral("Mindösszesen:"),
+                                      QStringLiteral("0.00"), QStringLiteral("1. oldal / 1")}),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("2024-")));
+    }
+
+    // The unpaid list's condition: paid when the payment date lies in the
+    // years 2000 to 2999 or the payment method begins with "K".
+    void unpaidList_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QDate>("paid");
+        QTest::addColumn<bool>("listed");
+
+        QTest::newRow("transfer, not paid") << "Átutalás" << QDate() << true;
+        QTest::newRow("cash") << "Készpénz" << QDate() << false;
+        QTest::newRow("any method beginning with K") << "Kártya" << QDate() << false;
+        QTest::newRow("lower-case k is no cash") << "kp" << QDate() << true;
+        QTest::newRow("paid in 2012") << "Átutalás" << QDate(2012, 6, 20) << false;
+        QTest::newRow("paid on the first day of 2000") << "Átutalás" << QDate(2000, 1, 1) << false;
+        QTest::newRow("paid on the last day of 2999") << "Átutalás" << QDate(2999, 12, 31) << false;
+        QTest::newRow("date of a wrongly typed payment") << "Átutalás" << QDate(1900, 1, 1) << true;
+        QTest::newRow("1999") << "Átutalás" << QDate(1999, 12, 31) << true;
+        QTest::newRow("3000") << "Átutalás" << QDate(3000, 1, 1) << true;
+    }
+
+    void unpaidList()
+    {
+        QFETCH(QString, method);
+        QFETCH(QDate, paid);
+        QFETCH(bool, listed);
+        testsupport::DataFolder folder;
+        QVERIFY(reporttest::copyTemplate(QStringLiteral("fizetetlen.lrf")));
+        MemoryDataSet invoices(headerFields);
+        invoices.appendRow(header(invoiceNumber(1), QStringLiteral("Mindig Fizet Kft."), QStringLiteral("2024.01.02"), 100, QStringLiteral("Készpénz")));
+        invoices.appendRow(header(invoiceNumber(2), QStringLiteral("Kérdéses Vevő"), QStringLiteral("2024.01.03"), 250, method, paid));
+        invoices.appendRow(header(invoiceNumber(3), QStringLiteral("Soha Nem Fizet Bt."), QStringLiteral("2024.01.04"), 1000));
+        Report report;
+        report.addDataSet(QStringLiteral("szamlak"), &invoices);
+        report.loadFromFile(QStringLiteral("fizetetlen.lrf"));
+        const QString text = reporttest::renderedText(report);
+
+        QVERIFY2(!text.contains(invoiceNumber(1)), qPrintable(text));
+        QVERIFY2(text.contains(invoiceNumber(3)), qPrintable(text));
+        QCOMPARE(text.contains(invoiceNumber(2)), listed);
+        QVERIFY2(text.contains(QStringLiteral("Tartozás összesen: %1").arg(listed ? QStringLiteral("1250.00") : QStringLiteral("1000.00"))),
+                 qPrintable(text));
+    }
+
+    // One invoice: the header's current row only, its own lines through the
+    // linked data set, the print parameters, a condition on an object, the
+    // formats and the total of the lines.
+    void invoiceWithLines_data()
+    {
+        QTest::addColumn<QString>("reversal");
+        QTest::newRow("ordinary invoice") << "";
+        QTest::newRow("reversal invoice") << "Ez a 2024-00001 számla stornója";
+    }
+
+    void invoiceWithLines()
+    {
+        QFETCH(QString, reversal);
+        testsupport::DataFolder folder;
+        QVERIFY(reporttest::copyTemplate(QStringLiteral("szamla.lrf")));
+        MemoryDataSet headers(headerFields);
+        headers.appendRow(header(invoiceNumber(1), QStringLiteral("Első Vevő"), QStringLiteral("2024.01.02"), 500));
+        headers.appendRow(header(invoiceNumber(2), QStringLiteral("Őrült Űrhajó Bt."), QStringLiteral("2024.01.03"), 1234,
+                                 QStringLiteral("Átutalás"), QDate(2013, 1, 5)));
+        headers.appendRow(header(invoiceNumber(3), QStringLiteral("Harmadik Vevő"), QStringLiteral("2024.01.04"), 9));
+        headers.moveToRow(1);
+        MemoryDataSet lines({QStringLiteral("KOD"), QStringLiteral("NEV"), QStringLiteral("KESZLET"), QStringLiteral("MEGYSEG"),
+                             QStringLiteral("EGYSEGAR"), QStringLiteral("AFA")});
+        lines.appendRow({invoiceNumber(1), QStringLiteral("Idegen tétel"), 1, QStringLiteral("db"), 500, 27});
+        lines.appendRow({invoiceNumber(2), QStringLiteral("Fűrészáru"), 2, QStringLiteral("m3"), 500, 27});
+        lines.appendRow({invoiceNumber(3), QStringLiteral("Másik idegen"), 1, QStringLiteral("db"), 9, 27});
+        lines.appendRow({invoiceNumber(2), QStringLiteral("Könyv"), 1, QStringLiteral("db"), 234, 0});
+        lines.setMasterLink(&headers, QStringLiteral("KOD"), QStringLiteral("KOD"));
+        MemoryDataSet parameters({QStringLiteral("SOR1"), QStringLiteral("SOR2"), QStringLiteral("SOR5"), QStringLiteral("SOR7")});
+        parameters.appendRow({QStringLiteral(" Eredeti példány."), QStringLiteral("Késedelmes fizetés esetén kamatot számolunk fel."),
+                              QStringLiteral("Számla"), reversal});
+        MemoryDataSet issuer({QStringLiteral("NEV")});
+        issuer.appendRow({QStringLiteral("Példa Ödön Kft.")});
+
+        Report report;
+        report.addDataSet(QStringLiteral("fej"), &headers);
+        report.addDataSet(QStringLiteral("TETEL"), &lines); // any letter case
+        report.addDataSet(QStringLiteral("nyomtatas"), &parameters);
+        report.addDataSet(QStringLiteral("kibocsato"), &issuer);
+        report.loadFromFile(QStringLiteral("szamla.lrf"));
+        const QString text = reporttest::renderedText(report);
+
+        QVERIFY2(appearInOrder(text, {QStringLiteral("Számla"), QStringLiteral("Eladó: Példa Ödön Kft."),
+                                      QStringLiteral("Eredeti példány."), QStringLiteral("Számlaszám: 2024-00002"),
+                                      QStringLiteral("Vevő: Őrült Űrhajó Bt., 1234 Győr"),
+                                      QStringLiteral("Teljesítve: 2013.01.05"), QStringLiteral("Fűrészáru"),
+                                      QStringLiteral("2 m3"), QStringLiteral("500.00"), QStringLiteral("27%"),
+                                      QStringLiteral("1000.00"), QStringLiteral("Könyv"), QStringLiteral("234.00"),
+                                      QStringLiteral("TAM"), QStringLiteral("Nettó összesen: 1234.00"),
+                                      QStringLiteral("Késedelmes fizetés esetén")}),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Idegen tétel")));
+        QVERIFY(!text.contains(QStringLiteral("Másik idegen")));
+        QVERIFY(!text.contains(QStringLiteral("Első Vevő")));
+        QVERIFY(!text.contains(QStringLiteral("Harmadik Vevő")));
+        QCOMPARE(text.contains(QStringLiteral("stornója")), !reversal.isEmpty());
+        if (!reversal.isEmpty())
+            QVERIFY(text.contains(reversal));
+        QCOMPARE(headers.currentRow(), 1);
+    }
+
+    // Groups by month with a total per group, in the data's order: a month
+    // that comes back later opens a group of its own.
+    void groupsWithTotals()
+    {
+        testsupport::DataFolder folder;
+        QVERIFY(reporttest::copyTemplate(QStringLiteral("csoportos.lrf")));
+        MemoryDataSet invoices(headerFields);
+        invoices.appendRow(header(invoiceNumber(1), {}, QStringLiteral("2024.01.05"), 10));
+        invoices.appendRow(header(invoiceNumber(2), {}, QStringLiteral("2024.01.20"), 20));
+        invoices.appendRow(header(invoiceNumber(3), {}, QStringLiteral("2024.02.01"), 5));
+        invoices.appendRow(header(invoiceNumber(4), {}, QStringLiteral("2024.01.31"), 7));
+        Report report;
+        report.addDataSet(QStringLiteral("szamlak"), &invoices);
+        report.loadFromFile(QStringLiteral("csoportos.lrf"));
+        const QString text = reporttest::renderedText(report);
+        QVERIFY2(appearInOrder(text, {QStringLiteral("Hónap: 2024.01"), invoiceNumber(1), invoiceNumber(2),
+                                      QStringLiteral("2024.01 összesen: 30"), QStringLiteral("Hónap: 2024.02"),
+                                      invoiceNumber(3), QStringLiteral("2024.02 összesen: 5"),
+                                      QStringLiteral("Hónap: 2024.01"), invoiceNumber(4),
+                                      QStringLiteral("2024.01 összesen: 7"), QStringLiteral("Év összesen: 42")}),
+                 qPrintable(text));
+    }
+
+    // The PDF carries its fonts, so that every Hungarian letter prints on
+    // any machine, on A4 paper turned as the template asks.
+    void fontsAndPaper_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("portrait") << "lista.lrf" << "595 x 842";
+        QTest::newRow("landscape") << "csoportos.lrf" << "842 x 595";
+    }
+
+    void fontsAndPaper()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, pageSize);
+        IssuedList list;
+        list.invoices.appendRow(header(invoiceNumber(1), QStringLiteral("Őrült Űrhajó Bt."), QStringLiteral("2024.01.02"), 1));
+        QVERIFY(reporttest::copyTemplate(templateName));
+        list.report.loadFromFile(templateName);
+        reporttest::renderedText(list.report);
+        const QString fonts = reporttest::popplerOutput(QStringLiteral("pdffonts"), QStringLiteral("out.pdf"));
+        const QString size = reporttest::pdfPageSize(QStringLiteral("out.pdf"));
+        if (fonts.isNull() || size.isNull())
+            QSKIP("pdffonts or pdfinfo is not installed (Debian package poppler-utils)");
+        const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
+        for (const QString &row : rows) {
+            QVERIFY2(row.startsWith(QLatin1String("DejaVuSans")), qPrintable(fonts));
+            QVERIFY2(row.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(4) == QLatin1String("yes"), qPrintable(fonts)); // emb
+        }
+        QCOMPARE(size, pageSize);
+    }
+
+    // Variables: an unset one prints nothing, a set one its value.
+    void variables()
+    {
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("valtozo.lrf"), R"(<report>
+  <band type="title" height="20">
+    <text x="0" y="0" width="100" height="6">Előtte[soka]utána</text>
+    <text x="0" y="8" width="100" height="6">Cím: [cim], [FORMAT(osszeg, '%.2f')]</text>
+  </band>
+</report>)");
+        Report report;
+        report.addVariable(QStringLiteral("soka"));
+        report.setVariable(QStringLiteral("CIM"), QStringLiteral("Győri út"));
+        report.setVariable(QStringLiteral("osszeg"), 12.345);
+        report.loadFromFile(QStringLiteral("valtozo.lrf"));
+        const QString text = reporttest::renderedText(report);
+        QVERIFY2(text.contains(QStringLiteral("Előtteutána")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Cím: Győri út, 12.35")), qPrintable(text));
+        QVERIFY(report.variableNames().contains(QStringLiteral("soka")));
+        QVERIFY(!report.variable(QStringLiteral("soka")).isValid());
+    }
+
+    // A mistake in a template that only the data can reveal is reported
+    // before any page is laid out, naming the file and the line.
+    void prepareErrors_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("detail");
+
+        QTest::newRow("unknown data set of a band")
+            << R"(<band type="masterData" dataset="nincs" height="5"/>)" << "ismeretlen adathalmaz: „nincs”";
+        QTest::newRow("unknown data set in a text")
+            << R"(<band type="title" height="5"><text x="0" y="0" width="9" height="5">[nincs.KOD]</text></band>)"
+            << "ismeretlen adathalmaz: „nincs”";
+        QTest::newRow("unknown field in a band that never prints")
+            << R"(<band type="title" height="5" condition="1 = 2"><text x="0" y="0" width="9" height="5">[szamlak.NINCS]</text></band>)"
+            << "a(z) „szamlak” adathalmaznak nincs „NINCS” mezője";
+        QTest::newRow("failing expression")
+            << R"(<band type="masterData" dataset="szamlak" height="5"><text x="0" y="0" width="9" height="5">[szamlak.AVNEV1 * 2]</text></band>)"
+            << "nem szám";
+        QTest::newRow("text as a condition")
+            << R"(<band type="masterData" dataset="szamlak" height="5" condition="szamlak.AVNEV1"/>)"
+            << "nem logikai érték";
+    }
+
+    void prepareErrors()
+    {
+        QFETCH(QString, band);
+        QFETCH(QString, detail);
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("hibas.lrf"), "<report>\n\n" + band.toUtf8() + "\n</report>\n");
+        MemoryDataSet invoices(headerFields);
+        invoices.appendRow(header(invoiceNumber(1), QStringLiteral("Vevő"), QStringLiteral("2024.01.02"), 1));
+        Report report;
+        report.addDataSet(QStringLiteral("szamlak"), &invoices);
+        report.loadFromFile(QStringLiteral("hibas.lrf"));
+        try {
+            report.prepareReport();
+            QFAIL("no error");
+        } catch (const ReportError &error) {
+            QVERIFY2(error.message().contains(detail), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("„hibas.lrf” jelentéssablon, 3. sor")), qPrintable(error.message()));
+        }
+        QVERIFY(!report.preparedReport());
+    }
+
+    void nothingPrepared()
+    {
+        Report report;
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.prepareReport());
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.exportPdf(QStringLiteral("x.pdf")));
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.printPreparedReport());
+    }
+};
+
+QTEST_MAIN(ReportPdfTest)
+#include "tst_reportpdf.moc"
