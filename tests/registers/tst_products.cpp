@@ -436,6 +436,40 @@ private Q_SLOTS:
             QCOMPARE(current(*fforaktar->table1, "KOD"), code);
         });
     }
+
+    // "Nyomtat": the list template over the register's table, in its current
+    // order, with the gross price, previewed before it is printed.
+    void printTheList()
+    {
+        addProducts({{"00002", "Bab"}, {"00001", "Alma"}});
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA", "ELADAR"},
+                                 {{"00003", "Csavar", "27", "100"}});
+        registertest::writeListTemplate(QStringLiteral("raklistakod.lrf"), {"KOD", "NEV", "brutto_egysegar"});
+        QStringList printed;
+        registertest::inModal(*fforaktar, [&] {
+            testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("C")); // code order from now on
+            auto preview = testsupport::whenModal([&](QWidget &window) {
+                printed = registertest::preparedTexts(window);
+                static_cast<QDialog &>(window).close();
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3"));
+            QVERIFY(preview.handled());
+        });
+        QCOMPARE(printed, QStringList({"Lista ", "00001 | Alma | ", "00002 | Bab | ", "00003 | Csavar | 127,00"}));
+        QVERIFY(fforaktar->frreport->variableNames().contains(QStringLiteral("soka")));
+        QVERIFY(!fforaktar->frreport->variable(QStringLiteral("soka")).isValid());
+        QCOMPARE(current(*fforaktar->table1, "KOD"), QStringLiteral("00003")); // the cursor is back
+    }
+
+    void printWithoutTheTemplate()
+    {
+        ui::MessageBox::setNextAnswer(Answer::GoOn);
+        registertest::inModal(*fforaktar, [] { testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(ui::MessageBox::shown().front().kind, Kind::ErrorReport);
+        QVERIFY2(ui::MessageBox::lastText().contains(QStringLiteral("raklistakod.lrf")),
+                 qPrintable(ui::MessageBox::lastText()));
+    }
 };
 
 int main(int argc, char **argv)
