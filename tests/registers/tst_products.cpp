@@ -282,6 +282,40 @@ private Q_SLOTS:
         });
     }
 
+    // What each box of the card lets be typed, and what the product keeps.
+    void cardInputLimits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("code") << "EditKOD" << "KOD" << "1234567" << "12345";
+        QTest::newRow("name") << "EditNEV" << "NEV" << QString(55, u'ő') << QString(25, u'ő'); // 50 bytes
+        QTest::newRow("unit") << "edmegyseg" << "MEGYSEG" << "darabos" << "darab";
+        QTest::newRow("VTSZ code") << "Edititjsztj" << "ITJSZTJ" << "84713000123456" << "847130001234";
+        QTest::newRow("barcode") << "cvonalkod" << "VONALKOD" << "599123456789012" << "5991234567890";
+        QTest::newRow("price") << "Editeladar" << "ELADAR" << "1234,5" << "1234,5";
+        QTest::newRow("VAT rate, free text") << "DBCafa" << "AFA" << "12" << "12";
+    }
+    void cardInputLimits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            auto *control = testsupport::findWidget<QWidget>(&card, box);
+            control->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->clear();
+            else
+                static_cast<QComboBox *>(control)->setEditText(QString());
+            testsupport::typeText(control, typed);
+        });
+        QCOMPARE(current(*fforaktar->table1, field), stored);
+    }
+
     // Enter moves along the card's chain and the barcode's "ö" become zeros.
     void enterChainAndBarcodeFix_data()
     {
