@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/TableDefinitions.h"
 #include "platform/dbase/DataSource.h"
 #include "platform/dbase/Table.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "data/TableDefinitions.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,7 +125,8 @@ protected:
     QHBoxLayout *memoRow(QPushButton *cancel, QPushButton *exit);
     static QRadioButton *radioButton(const QString &text, const char *name, QWidget *parent);
     // The order switch: its caption above "Sorszám" and "Név" in `frame`.
-    static void layOutOrderSwitch(QFrame *frame, const QString &caption, QRadioButton *sorszam, QRadioButton *vevonev);
+    static void layOutOrderSwitch(QFrame *frame, const QString &caption, QRadioButton *sorszam,
+                                  QRadioButton *vevonev);
 
 private:
     TypeAheadSearch m_search;

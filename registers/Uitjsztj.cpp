@@ -21,10 +21,12 @@ Titjsztj::Titjsztj(QWidget *parent)
                            15, 40,
                            {{QStringLiteral("KOD"), QStringLiteral("Azonosító"), 140, {}, false, {}, {}},
                             {QStringLiteral("NEV"), QStringLiteral("Megnevezése"), 380, {}, false, {}, {}}}}),
-      button22(plainButton(QStringLiteral("Listáz"), "button22", this))
+      button22(plainButton(QStringLiteral("Listáz"), "button22", this)), frReport1(new report::Report(this))
 {
     setObjectName(QStringLiteral("itjsztj"));
     table1->beforeOpen = [this](dbase::Table &t) { table1BeforeOpen(t); };
+    frReport1->setObjectName(QStringLiteral("frReport1"));
+    frReport1->addDataSet(QStringLiteral("table1"), &frDBDataSet1);
     buttonRow->insertWidget(3, button22);
     connect(button22, &QPushButton::clicked, this, ui::guarded([this] { button22Click(); }));
 }
@@ -38,5 +40,7 @@ void Titjsztj::table1BeforeOpen(dbase::Table &DataSet)
 
 void Titjsztj::button22Click()
 {
-    // The list report comes with the report engine.
+    frReport1->loadFromFile(QStringLiteral("vtszlista.lrf"));
+    frReport1->prepareReport();
+    frReport1->showPreparedReport(this);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSet.h"
 #include "registers/InPlaceRegister.h"
 
 // The VTSZ register "VTSZ számok táblázata": the product-classification codes
@@ -20,6 +22,10 @@ public:
 
 
     QPushButton *const button22; // "Listáz"
+
+    // The list report: the template reads table1 in its current order.
+    report::Report *const frReport1;
+    report::TableDataSet frDBDataSet1{table1};
 };
 
 inline Titjsztj *itjsztj = nullptr;

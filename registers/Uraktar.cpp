@@ -66,7 +66,7 @@ Tfforaktar::Tfforaktar(QWidget *parent)
       table1KESZLET(addField(table1, "KESZLET", Kind::Integer)),
       table1INFORMACIO(addField(table1, "INFORMACIO", Kind::Memo)),
       table1brutto_egysegar1(table1->addCalculatedField(QStringLiteral("brutto_egysegar"), Kind::Currency)),
-      BitBtn1(boldButton(QStringLiteral("Új"), "BitBtn1", this)),
+      frreport(new report::Report(this)), BitBtn1(boldButton(QStringLiteral("Új"), "BitBtn1", this)),
       button2(boldButton(QStringLiteral("Javít"), "button2", this)),
       BitBtn3(boldButton(QStringLiteral("Nyomtat"), "BitBtn3", this)),
       button1(plainButton(QStringLiteral("Kilépés"), "button1", this)),
@@ -82,6 +82,8 @@ Tfforaktar::Tfforaktar(QWidget *parent)
     table1ELADAR->setDisplayFormat(QStringLiteral("0.00"));
     table1brutto_egysegar1->setDisplayFormat(QStringLiteral("0.00"));
 
+    frreport->setObjectName(QStringLiteral("frreport"));
+    frreport->addDataSet(QStringLiteral("table1"), &frDBDataSet1);
     DBGrid1->setColumns(gridColumns());
     QFont larger = betuk->font();
     larger.setPointSizeF(larger.pointSizeF() * 1.5);
@@ -219,7 +221,11 @@ void Tfforaktar::BitBtn2Click()
 
 void Tfforaktar::BitBtn3Click()
 {
-    // The list report comes with the report engine.
+    // "soka" is a variable the template may print; the program leaves it empty.
+    frreport->addVariable(QStringLiteral("soka"));
+    frreport->loadFromFile(QStringLiteral("raklistakod.lrf"));
+    frreport->prepareReport();
+    frreport->showPreparedReport(this);
 }
 
 void Tfforaktar::Button1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSet.h"
 #include "registers/RegisterForm.h"
 
 #include <QPushButton>
@@ -45,6 +47,10 @@ public:
     dbase::Field *const table1KESZLET;
     dbase::Field *const table1INFORMACIO;
     dbase::Field *const table1brutto_egysegar1; // ELADAR with the VAT, calculated
+
+    // The list report: the template reads table1 in its current order.
+    report::Report *const frreport;
+    report::TableDataSet frDBDataSet1{table1};
 
     QPushButton *const BitBtn1; // "Új"
     QPushButton *const button2; // "Javít"

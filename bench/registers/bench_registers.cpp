@@ -92,7 +92,7 @@ double milliseconds(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-void report(const char *what, double value, const char *unit)
+void figure(const char *what, double value, const char *unit)
 {
     std::printf("  %-62s %10.4f %s\n", what, value, unit);
 }
@@ -181,13 +181,13 @@ int main(int argc, char **argv)
     std::printf("type-ahead search in the product register (%d of %lld texts found through the window, "
                 "%d of 6 by the scan)\n",
                 found, static_cast<long long>(typed.size()), scanFound);
-    report("first key after opening (orders of both tags built)", firstKey, "ms");
-    report("per key, through the window's handler and its tags", perKey, "ms");
-    report("  a digit of a code", perCodeKey, "ms");
-    report("  a letter of a name", perNameKey, "ms");
-    report("per key, the table alone (no grid)", perKeyTable, "ms");
-    report("per key, by a scan of the records", perScanKey, "ms");
-    report("scan / window", perScanKey / perKey, "");
+    figure("first key after opening (orders of both tags built)", firstKey, "ms");
+    figure("per key, through the window's handler and its tags", perKey, "ms");
+    figure("  a digit of a code", perCodeKey, "ms");
+    figure("  a letter of a name", perNameKey, "ms");
+    figure("per key, the table alone (no grid)", perKeyTable, "ms");
+    figure("per key, by a scan of the records", perScanKey, "ms");
+    figure("scan / window", perScanKey / perKey, "");
     std::printf("  target: under 1 ms a keystroke: %s\n", perKey < 1.0 ? "met" : "NOT met");
     return 0;
 }

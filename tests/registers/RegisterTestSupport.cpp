@@ -4,10 +4,12 @@
 #include "data/SettingsValues.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "registers/RegisterForm.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 
@@ -103,6 +105,40 @@ void inModal(ui::Form &window, const std::function<void()> &action)
             window.close();
     });
     window.showModal();
+}
+
+void writeListTemplate(const QString &fileName, const QStringList &fields)
+{
+    QStringList values;
+    for (const QString &field : fields)
+        values.append(QStringLiteral("[table1.%1]").arg(field));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1">
+  <band type="title" height="8"><text x="0" y="0" width="150" height="6">Lista [soka]</text></band>
+  <band type="masterData" dataset="table1" height="6">
+    <text x="0" y="0" width="180" height="6" format="0.00">%1</text>
+  </band>
+</report>
+)")
+                   .arg(values.join(QStringLiteral(" | ")))
+                   .toUtf8());
+}
+
+QStringList preparedTexts(const QWidget &preview)
+{
+    QStringList texts;
+    const auto *window = qobject_cast<const report::PreviewWindow *>(&preview);
+    if (!window)
+        return texts;
+    for (const report::PreparedPage &page : window->report().pages) {
+        for (const report::PageItem &item : page.items) {
+            if (const auto *text = std::get_if<report::TextItem>(&item))
+                texts.append(text->text);
+        }
+    }
+    return texts;
 }
 
 } // namespace registertest

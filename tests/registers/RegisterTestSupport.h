@@ -59,4 +59,11 @@ QString current(const dbase::Table &table, const QString &field);
 // leaves open is closed afterwards.
 void inModal(ui::Form &window, const std::function<void()> &action);
 
+// Writes a small list template into the data folder: one line per row of
+// the data set "table1" with the values of `fields`, separated by " | ".
+void writeListTemplate(const QString &fileName, const QStringList &fields);
+
+// The texts of a prepared report's pages, in the order they were laid out.
+QStringList preparedTexts(const QWidget &preview);
+
 } // namespace registertest

@@ -142,6 +142,33 @@ private Q_SLOTS:
             QCOMPARE(column(*shown->table1, "KOD"), QStringList({"1", "2", "3"}));
         });
     }
+
+    // "Listáz": the VTSZ list in the register's current order.
+    void listTheCodes()
+    {
+        registertest::addRecords(*itjsztj->table1, {"KOD", "NEV"}, {{"9403", "Bútor"}, {"8471", "Gép őrlésre"}});
+        registertest::writeListTemplate(QStringLiteral("vtszlista.lrf"), {"KOD", "NEV"});
+        QStringList printed;
+        registertest::inModal(*itjsztj, [&] {
+            testsupport::clickButton(itjsztj, QStringLiteral("vevonev"));
+            auto preview = testsupport::whenModal([&](QWidget &window) {
+                printed = registertest::preparedTexts(window);
+                static_cast<QDialog &>(window).close();
+            });
+            testsupport::clickButton(itjsztj, QStringLiteral("button22"));
+            QVERIFY(preview.handled());
+        });
+        QCOMPARE(printed, QStringList({"Lista ", "9403 | Bútor", "8471 | Gép őrlésre"}));
+    }
+
+    void listWithoutTheTemplate()
+    {
+        ui::MessageBox::setNextAnswer(Answer::GoOn);
+        registertest::inModal(*itjsztj, [] { testsupport::clickButton(itjsztj, QStringLiteral("button22")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QVERIFY2(ui::MessageBox::lastText().contains(QStringLiteral("vtszlista.lrf")),
+                 qPrintable(ui::MessageBox::lastText()));
+    }
 };
 
 // A data folder whose first start was done before itjsztj.dbf was lost:

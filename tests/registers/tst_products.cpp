@@ -282,6 +282,40 @@ private Q_SLOTS:
         });
     }
 
+    // What each box of the card lets be typed, and what the product keeps.
+    void cardInputLimits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("code") << "EditKOD" << "KOD" << "1234567" << "12345";
+        QTest::newRow("name") << "EditNEV" << "NEV" << QString(55, u'ő') << QString(25, u'ő'); // 50 bytes
+        QTest::newRow("unit") << "edmegyseg" << "MEGYSEG" << "darabos" << "darab";
+        QTest::newRow("VTSZ code") << "Edititjsztj" << "ITJSZTJ" << "84713000123456" << "847130001234";
+        QTest::newRow("barcode") << "cvonalkod" << "VONALKOD" << "599123456789012" << "5991234567890";
+        QTest::newRow("price") << "Editeladar" << "ELADAR" << "1234,5" << "1234,5";
+        QTest::newRow("VAT rate, free text") << "DBCafa" << "AFA" << "12" << "12";
+    }
+    void cardInputLimits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            auto *control = testsupport::findWidget<QWidget>(&card, box);
+            control->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->clear();
+            else
+                static_cast<QComboBox *>(control)->setEditText(QString());
+            testsupport::typeText(control, typed);
+        });
+        QCOMPARE(current(*fforaktar->table1, field), stored);
+    }
+
     // Enter moves along the card's chain and the barcode's "ö" become zeros.
     void enterChainAndBarcodeFix_data()
     {
@@ -435,6 +469,40 @@ private Q_SLOTS:
             QCOMPARE(fforaktar->betuk->text(), box);
             QCOMPARE(current(*fforaktar->table1, "KOD"), code);
         });
+    }
+
+    // "Nyomtat": the list template over the register's table, in its current
+    // order, with the gross price, previewed before it is printed.
+    void printTheList()
+    {
+        addProducts({{"00002", "Bab"}, {"00001", "Alma"}});
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA", "ELADAR"},
+                                 {{"00003", "Csavar", "27", "100"}});
+        registertest::writeListTemplate(QStringLiteral("raklistakod.lrf"), {"KOD", "NEV", "brutto_egysegar"});
+        QStringList printed;
+        registertest::inModal(*fforaktar, [&] {
+            testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("C")); // code order from now on
+            auto preview = testsupport::whenModal([&](QWidget &window) {
+                printed = registertest::preparedTexts(window);
+                static_cast<QDialog &>(window).close();
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3"));
+            QVERIFY(preview.handled());
+        });
+        QCOMPARE(printed, QStringList({"Lista ", "00001 | Alma | ", "00002 | Bab | ", "00003 | Csavar | 127,00"}));
+        QVERIFY(fforaktar->frreport->variableNames().contains(QStringLiteral("soka")));
+        QVERIFY(!fforaktar->frreport->variable(QStringLiteral("soka")).isValid());
+        QCOMPARE(current(*fforaktar->table1, "KOD"), QStringLiteral("00003")); // the cursor is back
+    }
+
+    void printWithoutTheTemplate()
+    {
+        ui::MessageBox::setNextAnswer(Answer::GoOn);
+        registertest::inModal(*fforaktar, [] { testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(ui::MessageBox::shown().front().kind, Kind::ErrorReport);
+        QVERIFY2(ui::MessageBox::lastText().contains(QStringLiteral("raklistakod.lrf")),
+                 qPrintable(ui::MessageBox::lastText()));
     }
 };
 
