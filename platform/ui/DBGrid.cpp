@@ -167,10 +167,17 @@ public:
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
+    // Only the rows that lose and gain the mark are repainted: a cursor move
+    // in a large register must not touch every row.
     void refreshIndicator()
     {
-        if (m_rows > 0)
-            Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+        const dbase::Table *table = m_grid->table();
+        const int row = table && table->isActive() ? table->currentRow() : -1;
+        for (const int changed : {m_indicatorRow, row}) {
+            if (changed >= 0 && changed < m_rows)
+                Q_EMIT headerDataChanged(Qt::Vertical, changed, changed);
+        }
+        m_indicatorRow = row;
     }
 
 private:
@@ -213,6 +220,7 @@ private:
 
     DBGrid *m_grid;
     int m_rows = 0;
+    int m_indicatorRow = -1; // the row that carries the cursor mark
     QList<GridColumn> m_shown;
     QList<dbase::Field *> m_fields;
     mutable QHash<int, QStringList> m_cache;
