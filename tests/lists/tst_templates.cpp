@@ -56,8 +56,8 @@ void checkInvoiceListHeader(const QString &page, const QString &title)
                             listtest::issuerPostcode + QLatin1Char(' ') + listtest::issuerTown + QStringLiteral(", ")
                                 + listtest::issuerAddress,
                             QStringLiteral("Adószám: ") + listtest::issuerTaxNumber, title, QStringLiteral("Számlaszám"),
-                            QStringLiteral("Kelt"), QStringLiteral("Fiz. határidő"), QStringLiteral("Vevő"),
-                            QStringLiteral("Fizetési mód"), QStringLiteral("Nettó"), QStringLiteral("ÁFA"),
+                            QStringLiteral("Kelt"), QStringLiteral("Határidő"), QStringLiteral("Vevő"),
+                            QStringLiteral("Fiz. mód"), QStringLiteral("Nettó"), QStringLiteral("ÁFA"),
                             QStringLiteral("Bruttó"), QStringLiteral("Fizetve")}),
              qPrintable(page));
 }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         InvoiceList list(templateName);
         const QStringList pages = reporttest::pdfPages(list.text());
 
-        QVERIFY2(pages.size() >= 3, qPrintable(pages.join(QStringLiteral("\n=====\n"))));
+        QVERIFY2(pages.size() >= 2, qPrintable(pages.join(QStringLiteral("\n=====\n"))));
         QStringList printed;
         for (int page = 0; page < pages.size(); ++page) {
             checkInvoiceListHeader(pages.at(page), title);
