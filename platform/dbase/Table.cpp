@@ -1,6 +1,7 @@
 #include "platform/dbase/Table.h"
 
 #include "platform/dbase/TablePrivate.h"
+#include "platform/dbase/file/Collation.h"
 #include "platform/dbase/file/DbaseError.h"
 #include "platform/dbase/file/RecordCodec.h"
 
@@ -80,15 +81,8 @@ QList<QByteArray> caseVariants(char32_t codePoint)
 // The key bytes an UPPER() tag stores for the given bytes.
 QByteArray upperKeyBytes(QByteArray bytes)
 {
-    for (char &c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 'a' && b <= 'z')
-            c = static_cast<char>(b - 0x20);
-        else if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
-            c = static_cast<char>(b - 0x20);
-        else if (b == 0xFF)
-            c = 'Y';
-    }
+    for (char &c : bytes)
+        c = static_cast<char>(detail::upperKeyByte(static_cast<quint8>(c)));
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -129,11 +131,32 @@ void Form::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on a focused button presses it, as a person expects at the end of
+    // an Enter chain ("Kész"), unless the button's own key handler takes
+    // Enter (an Enter chain that passes over the button).
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers() == Qt::NoModifier && !hasKeyPressHandler(button) && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void Form::showEvent(QShowEvent *event)
 {
+    // No button is the window's default: Enter elsewhere never presses one.
+    // A focused button is pressed by Enter (see eventFilter).
     for (QPushButton *button : findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
     }
     if (m_centred) {
         if (const QScreen *desktop = screen()) {

@@ -68,6 +68,7 @@ public:
     void setBorderless(bool borderless); // no border, title bar or window buttons
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -131,6 +131,12 @@ void onKeyPress(QWidget *control, KeyPressHandler handler)
     ControlHooks::of(control).keyHandler = std::move(handler);
 }
 
+bool hasKeyPressHandler(const QWidget *control)
+{
+    const ControlHooks *hooks = ControlHooks::find(const_cast<QWidget *>(control));
+    return hooks && hooks->keyHandler;
+}
+
 bool dispatchKeyPress(QWidget *control, QWidget *receiver, QKeyEvent *event)
 {
     ControlHooks *hooks = ControlHooks::find(control);

@@ -29,6 +29,7 @@ QChar typedCharacter(const QKeyEvent &event);
 // the handler goes to the error report and consumes the key.
 using KeyPressHandler = std::function<void(QChar &key)>;
 void onKeyPress(QWidget *control, KeyPressHandler handler);
+bool hasKeyPressHandler(const QWidget *control);
 
 // A control's exit handler: runs when the focus moves from the control to
 // another control of its window (by Tab, Enter chains, a click or code), not

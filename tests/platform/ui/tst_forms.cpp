@@ -171,9 +171,9 @@ private Q_SLOTS:
             QCOMPARE(window.clicks, 0); // no default button pressed by Enter
             window.button->setFocus();
             testsupport::pressEnter(window.button);
-            QCOMPARE(window.clicks, 0); // Enter on a focused button does not press it
+            QCOMPARE(window.clicks, 1); // Enter on a focused button presses it, as Space does
             testsupport::pressKey(window.button, Qt::Key_Space);
-            QCOMPARE(window.clicks, 1);
+            QCOMPARE(window.clicks, 2);
             window.close();
         });
         QCOMPARE(form->showModal(), int(QDialog::Rejected));

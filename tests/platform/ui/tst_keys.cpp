@@ -170,6 +170,11 @@ private Q_SLOTS:
         }
         QCOMPARE(returns, 1);      // the key went on to the control
         QCOMPARE(buttonClicks, 0); // Enter on the ">" button only moves on
+        // At the end of the chain Enter presses the button that ends it.
+        int doneClicks = 0;
+        connect(fkeys->btenter, &QPushButton::clicked, this, [&] { ++doneClicks; });
+        testsupport::pressEnter();
+        QCOMPARE(doneClicks, 1);
         QCOMPARE(fkeys->DBMemo1->toPlainText(), QStringLiteral("\n"));
         // Other keys are the controls' own.
         fkeys->EditKOD->setFocus();

@@ -1,0 +1,516 @@
+// The product register and its card: numbering of new products, the card's
+// edit protocol, its checks and barcode fix, the VTSZ picker, the gross price.
+
+#include "data/Unullakitolt.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+#include "registers/ucikkimp.h"
+#include "tests/registers/RegisterTestSupport.h"
+#include "tests/support/ui/GuiTest.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using registertest::column;
+using registertest::current;
+using Answer = ui::MessageBox::Answer;
+using Kind = ui::MessageBox::Kind;
+
+namespace {
+
+const QString kRangeEnd = QStringLiteral("Elérte a kódszámrendszer felső határát.\r"
+                                         "Lassú müködésű kódhézag keresés következik.");
+const QString kNoMore = QStringLiteral("Nincs lehetőség uj tétel felvitelére.\r"
+                                       "Kérjen tanácsot a program szerzőjétől.");
+
+// Codes `prefix` + the numbers from..to, `digits` wide.
+QList<QStringList> codes(const QString &prefix, int from, int to, int digits)
+{
+    QList<QStringList> rows;
+    for (int n = from; n <= to; ++n)
+        rows.append({prefix + nullakitolt(n, digits), QStringLiteral("termék")});
+    return rows;
+}
+
+QList<QStringList> named(const QStringList &codes)
+{
+    QList<QStringList> rows;
+    for (const QString &code : codes)
+        rows.append({code, QStringLiteral("termék ") + code});
+    return rows;
+}
+
+void addProducts(const QList<QStringList> &rows)
+{
+    registertest::addRecords(*fforaktar->table1, {"KOD", "NEV"}, rows);
+}
+
+QStringList texts(const QList<ui::MessageBox::Record> &records)
+{
+    QStringList result;
+    for (const auto &record : records)
+        result.append(record.text);
+    return result;
+}
+
+} // namespace
+
+class TestProducts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<registertest::StartedProgram> m_program;
+
+    // Runs "Új" in the register shown modally; the card, if it comes, is
+    // left with `button`.
+    static void newProduct(const QString &button, const std::function<void(Tfcikkimp &)> &inCard = {})
+    {
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                if (inCard)
+                    inCard(shown);
+                testsupport::clickButton(&shown, button);
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("BitBtn1"));
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registertest::initTestCase(); }
+    void init() { m_program = std::make_unique<registertest::StartedProgram>(); }
+    void cleanup() { m_program.reset(); }
+
+    void newProductCode_data()
+    {
+        QTest::addColumn<QList<QStringList>>("stored");
+        QTest::addColumn<QString>("code");       // of the new product
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("empty register") << QList<QStringList>() << "00002" << QStringList();
+        QTest::newRow("after A0017") << named({"00005", "A0017"}) << "A0018" << QStringList();
+        QTest::newRow("four characters, next ones taken") << named({"01000", "0999", "01001"}) << "01002"
+                                                          << QStringList();
+        // "a0005" sorts before "A0004", yet it takes the code A0005.
+        QTest::newRow("taken in another letter case") << named({"A0004", "a0005"}) << "A0006" << QStringList();
+        // A fifth digit would not fit the code: the free codes are looked for
+        // from the bottom instead.
+        QTest::newRow("past 9999") << named({"00001", "00002", "09999"}) << "00003" << QStringList{kRangeEnd};
+        QTest::newRow("past Z9999") << named({"Z9999"}) << "00001" << QStringList{kRangeEnd};
+        // The stepping stops at 9990 though the code is taken ("p9990" counts
+        // for P9990); the gap search begins at 00001.
+        QTest::newRow("stepping ends at 9990")
+            << codes(QStringLiteral("p"), 1000, 9990, 4) + named({"P0999", "00001", "00002", "00004"}) << "00003"
+            << QStringList{kRangeEnd};
+    }
+    void newProductCode()
+    {
+        QFETCH(QList<QStringList>, stored);
+        QFETCH(QString, code);
+        QFETCH(QStringList, messages);
+        addProducts(stored);
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            ui::MessageBox::setNextAnswer(Answer::Ok);
+
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            QCOMPARE(card.EditKOD->text(), code);
+            QCOMPARE(card.DBCafa->text(), QStringLiteral("27"));
+            QCOMPARE(card.EditNEV->text(), QStringLiteral("ures"));
+            QCOMPARE(QApplication::focusWidget(), card.EditKOD);
+        });
+        QCOMPARE(texts(ui::MessageBox::shown()), messages);
+        QCOMPARE(fforaktar->table1->state(), dbase::DataSetState::Browse);
+        QCOMPARE(fforaktar->table1->recordCount(), stored.size() + 1);
+        QVERIFY(fforaktar->table1->locate(QStringLiteral("KOD"), code, {}));
+        QCOMPARE(current(*fforaktar->table1, "NEV"), QStringLiteral("ures"));
+        QCOMPARE(current(*fforaktar->table1, "AFA"), QStringLiteral("27"));
+        QCOMPARE(fforaktar->table1->indexName(), QStringLiteral("kod"));
+    }
+
+    void fullCodeRangeClosesTheRegister()
+    {
+        addProducts(codes(QString(), 1, 65000, 5) + named({"Z9999"}));
+        ui::MessageBox::setNextAnswer(Answer::Ok);
+        ui::MessageBox::setNextAnswer(Answer::Ok);
+        registertest::inModal(*fforaktar, [] {
+            testsupport::clickButton(fforaktar, QStringLiteral("BitBtn1"));
+            QVERIFY(!fforaktar->isVisible());
+        });
+        QCOMPARE(texts(ui::MessageBox::shown()), QStringList({kRangeEnd, kNoMore}));
+        QCOMPARE(fforaktar->table1->recordCount(), 65001);
+        QCOMPARE(fforaktar->table1->state(), dbase::DataSetState::Browse);
+        QVERIFY(!fforaktar->table1->controlsDisabled());
+    }
+
+    // A last code whose number part is no number ends "Új" with the
+    // conversion error; nothing is added and the grid follows the table again.
+    void codeThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::newRow("one character") << "9";
+        QTest::newRow("letters in the number") << "0A1B";
+    }
+    void codeThatIsNoNumber()
+    {
+        QFETCH(QString, last);
+        addProducts(named({"00001", last}));
+        ui::MessageBox::setNextAnswer(Answer::GoOn);
+        registertest::inModal(*fforaktar, [] { testsupport::clickButton(fforaktar, QStringLiteral("BitBtn1")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(ui::MessageBox::shown().front().kind, Kind::ErrorReport);
+        QCOMPARE(fforaktar->table1->recordCount(), 2);
+        QVERIFY(!fforaktar->table1->controlsDisabled());
+        QCOMPARE(fforaktar->muvelet, QStringLiteral("INS"));
+    }
+
+    // The card writes into the register's record; the register keeps or
+    // drops it according to how the card was left.
+    void cardKeepsOrDropsTheRecord_data()
+    {
+        QTest::addColumn<QString>("command"); // "BitBtn1" Új, "button2" Javít
+        QTest::addColumn<QString>("leave");   // the card's button, or "" for closing it otherwise
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("name");    // of the product the card showed
+
+        QTest::newRow("Új, Kész") << "BitBtn1" << "btenter" << QStringList{"00001", "00002"} << "Dió";
+        QTest::newRow("Új, Mégsem") << "BitBtn1" << "btmegszakitas" << QStringList{"00001"} << "Alma";
+        QTest::newRow("Új, closed otherwise") << "BitBtn1" << "" << QStringList{"00001", "00002"} << "Dió";
+        QTest::newRow("Javít, Kész") << "button2" << "btenter" << QStringList{"00001"} << "Dió";
+        QTest::newRow("Javít, Mégsem") << "button2" << "btmegszakitas" << QStringList{"00001"} << "Alma";
+    }
+    void cardKeepsOrDropsTheRecord()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, leave);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, name);
+        addProducts({{"00001", "Alma"}});
+
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                shown.EditNEV->setFocus();
+                shown.EditNEV->selectAll();
+                testsupport::typeText(shown.EditNEV, QStringLiteral("Dió"));
+                testsupport::pressEnter(shown.EditNEV);
+                if (leave.isEmpty())
+                    shown.close();
+                else
+                    testsupport::clickButton(&shown, leave);
+            });
+            testsupport::clickButton(fforaktar, command);
+            QTRY_COMPARE(QApplication::focusWidget(), fforaktar->DBGrid1);
+        });
+        QCOMPARE(fforaktar->table1->state(), dbase::DataSetState::Browse);
+        fforaktar->table1->setIndexName(QStringLiteral("kod"));
+        QCOMPARE(column(*fforaktar->table1, "KOD"), codes);
+        QCOMPARE(column(*fforaktar->table1, "NEV").first(), leave == "btmegszakitas" || command == "BitBtn1"
+                                                                  ? QStringLiteral("Alma")
+                                                                  : name);
+        if (codes.size() == 2)
+            QCOMPARE(column(*fforaktar->table1, "NEV").last(), name);
+        QCOMPARE(fcikkimp, nullptr); // freed
+    }
+
+    // A cancel mark left by one card does not reach the next one.
+    void nextCommandForgetsAnEarlierCancel()
+    {
+        newProduct(QStringLiteral("btmegszakitas"));
+        QCOMPARE(fforaktar->muvelet, QStringLiteral("xxx"));
+        newProduct(QStringLiteral("btenter"));
+        QCOMPARE(column(*fforaktar->table1, "KOD"), QStringList{"00002"});
+    }
+
+    void changeOnAnEmptyRegisterAddsTheProduct()
+    {
+        registertest::inModal(*fforaktar, [] {
+            auto card = testsupport::whenModal([](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                QCOMPARE(shown.EditKOD->text(), QString());
+                testsupport::typeText(shown.EditKOD, QStringLiteral("00777"));
+                testsupport::clickButton(&shown, QStringLiteral("btenter"));
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("button2"));
+        });
+        QCOMPARE(column(*fforaktar->table1, "KOD"), QStringList{"00777"});
+        QCOMPARE(column(*fforaktar->table1, "NEV"), QStringList{QString()}); // no check unless the box is left
+    }
+
+    // The boxes that must not be left empty, and the one that only warns.
+    void leavingABoxChecksIt_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");        // Enter or Tab
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");  // afterwards
+
+        QTest::newRow("VAT rate, Enter") << "DBCafa" << int(Qt::Key_Return) << "Az ÁFA kitöltése kötelezö [0,5,18,27] "
+                                         << "DBCafa";
+        QTest::newRow("VAT rate, Tab") << "DBCafa" << int(Qt::Key_Tab) << "Az ÁFA kitöltése kötelezö [0,5,18,27] "
+                                       << "DBCafa";
+        QTest::newRow("name, Enter") << "EditNEV" << int(Qt::Key_Return) << "A megnevezés kitöltése kötelezö.  "
+                                     << "EditNEV";
+        QTest::newRow("VTSZ code warns only")
+            << "Edititjsztj" << int(Qt::Key_Return)
+            << "A VTSZ-t ( termékazonositó számot ) kötelező a számlán megadni.  " << "Editeladar";
+    }
+    void leavingABoxChecksIt()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        ui::MessageBox::setNextAnswer(Answer::Ok);
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            auto *control = testsupport::findWidget<QWidget>(&card, box);
+            control->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->clear();
+            else
+                static_cast<QComboBox *>(control)->setEditText(QString());
+            testsupport::pressKey(control, Qt::Key(key));
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+            QCOMPARE(texts(ui::MessageBox::shown()), QStringList{message});
+            if (focus == box) {
+                // Only emptiness counts: a rate outside the list passes.
+                testsupport::typeText(control, QStringLiteral("12"));
+                testsupport::pressKey(control, Qt::Key(key));
+                QTRY_VERIFY(QApplication::focusWidget() != control);
+                QCOMPARE(ui::MessageBox::shown().size(), 1);
+            }
+        });
+    }
+
+    // What each box of the card lets be typed, and what the product keeps.
+    void cardInputLimits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("code") << "EditKOD" << "KOD" << "1234567" << "12345";
+        QTest::newRow("name") << "EditNEV" << "NEV" << QString(55, u'ő') << QString(25, u'ő'); // 50 bytes
+        QTest::newRow("unit") << "edmegyseg" << "MEGYSEG" << "darabos" << "darab";
+        QTest::newRow("VTSZ code") << "Edititjsztj" << "ITJSZTJ" << "84713000123456" << "847130001234";
+        QTest::newRow("barcode") << "cvonalkod" << "VONALKOD" << "599123456789012" << "5991234567890";
+        QTest::newRow("price") << "Editeladar" << "ELADAR" << "1234,5" << "1234,5";
+        QTest::newRow("VAT rate, free text") << "DBCafa" << "AFA" << "12" << "12";
+    }
+    void cardInputLimits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            auto *control = testsupport::findWidget<QWidget>(&card, box);
+            control->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->clear();
+            else
+                static_cast<QComboBox *>(control)->setEditText(QString());
+            testsupport::typeText(control, typed);
+        });
+        QCOMPARE(current(*fforaktar->table1, field), stored);
+    }
+
+    // Enter moves along the card's chain and the barcode's "ö" become zeros.
+    void enterChainAndBarcodeFix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("two ö") << "5ö99ö12abc" << "5099012abc";
+        QTest::newRow("no ö") << "5999123" << "5999123";
+    }
+    void enterChainAndBarcodeFix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        newProduct(QStringLiteral("btenter"), [&](Tfcikkimp &card) {
+            const QStringList chain{"EditKOD",     "EditNEV",    "DBCafa",    "edmegyseg", "Bbtitj",
+                                    "Edititjsztj", "Editeladar", "cvonalkod", "DBMemo1",   "btenter"};
+            ui::MessageBox::setNextAnswer(Answer::Ok); // the VTSZ warning on the way
+            for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+                QCOMPARE(QApplication::focusWidget()->objectName(), chain.at(i));
+                if (chain.at(i) == "cvonalkod")
+                    testsupport::typeText(card.cvonalkod, typed);
+                testsupport::pressEnter();
+                QTRY_COMPARE(QApplication::focusWidget()->objectName(), chain.at(i + 1));
+            }
+            QCOMPARE(card.cvonalkod->text(), stored);
+            QCOMPARE(current(*fforaktar->table1, "VONALKOD"), stored);
+        });
+        QCOMPARE(current(*fforaktar->table1, "VONALKOD"), stored);
+    }
+
+    // The ">" of the VTSZ code: the VTSZ register as a picker.
+    void vtszPicker_data()
+    {
+        QTest::addColumn<QString>("box");        // the card's VTSZ box before ">"
+        QTest::addColumn<QString>("leftOver");   // the VTSZ register's search text from its last use
+        QTest::addColumn<QString>("searchText"); // what the register opens with
+        QTest::addColumn<QString>("keys");       // typed into its grid
+        QTest::addColumn<QString>("leave");      // "button1" Kilépés, "" close box, "button2" Mégse
+        QTest::addColumn<QString>("picked");     // the product's ITJSZTJ afterwards
+
+        // The start text is not searched: the code under the cursor is taken.
+        QTest::newRow("start text, Kilépés") << "9403" << "84" << "9403" << "" << "button1" << "84713000";
+        QTest::newRow("start text, typed on") << "940" << "" << "940" << "3" << "button1" << "94031000";
+        QTest::newRow("empty box keeps the left search") << "" << "84" << "84" << "" << "button1" << "84713000";
+        QTest::newRow("close box takes the current code") << "" << "" << "" << "↓" << "" << "847130001234";
+        QTest::newRow("Mégse takes nothing") << "9403" << "" << "9403" << "" << "button2" << "9403";
+    }
+    void vtszPicker()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, leftOver);
+        QFETCH(QString, searchText);
+        QFETCH(QString, keys);
+        QFETCH(QString, leave);
+        QFETCH(QString, picked);
+        registertest::addRecords(*itjsztj->table1, {"KOD", "NEV"},
+                                 {{"84713000", "Számítógép"}, {"847130001234567", "Hosszú kódú gép"},
+                                  {"94031000", "Bútor"}});
+        itjsztj->table1->setIndexName(QStringLiteral("ckod"));
+        itjsztj->table1->first();
+        itjsztj->betuk->setText(leftOver);
+        addProducts({{"00001", "Alma"}});
+        registertest::addRecords(*fforaktar->table1, {"ITJSZTJ"}, {});
+        fforaktar->table1->first();
+
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                shown.Edititjsztj->setFocus();
+                testsupport::typeText(shown.Edititjsztj, box);
+                ui::MessageBox::setNextAnswer(Answer::Ok); // an empty VTSZ box warns when left
+                auto picker = testsupport::whenModal([&](QWidget &) {
+                    QCOMPARE(itjsztj->betuk->text(), searchText);
+                    QVERIFY(!itjsztj->button2->isVisible());
+                    QCOMPARE(QApplication::focusWidget(), itjsztj->DBGrid1);
+                    for (const QChar c : keys) {
+                        if (c == u'↓')
+                            testsupport::pressKey(itjsztj->DBGrid1, Qt::Key_Down);
+                        else
+                            testsupport::typeText(itjsztj->DBGrid1, QString(c));
+                    }
+                    if (leave == "button2")
+                        itjsztj->button2->show();
+                    if (leave.isEmpty())
+                        itjsztj->close();
+                    else
+                        testsupport::clickButton(itjsztj, leave);
+                });
+                testsupport::clickButton(&shown, QStringLiteral("Bbtitj"));
+                QTRY_COMPARE(QApplication::focusWidget(), shown.Edititjsztj);
+                QCOMPARE(shown.Edititjsztj->text(), picked);
+                testsupport::clickButton(&shown, QStringLiteral("btenter"));
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("button2"));
+        });
+        QCOMPARE(current(*fforaktar->table1, "ITJSZTJ"), picked);
+        // The card leaves the register's search text as the pick left it.
+        QCOMPARE(itjsztj->betuk->text(), leave == "button2" ? QStringLiteral("xxx") : searchText + keys.remove(u'↓'));
+    }
+
+    void grossPrice_data()
+    {
+        QTest::addColumn<QString>("afa");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QVariant>("gross"); // invalid: no value
+        QTest::addColumn<QString>("cell");
+
+        QTest::newRow("27 %") << "27" << 1000.0 << QVariant(1270.0) << "1270,00";
+        QTest::newRow("5 %") << "5" << 99.9 << QVariant(104.895) << "104,90";
+        QTest::newRow("0 %") << "0" << 250.0 << QVariant(250.0) << "250,00";
+        QTest::newRow("no rate") << "" << 1000.0 << QVariant() << "";
+        QTest::newRow("a letter") << "x" << 1000.0 << QVariant(0.0) << "0,00";
+    }
+    void grossPrice()
+    {
+        QFETCH(QString, afa);
+        QFETCH(double, price);
+        QFETCH(QVariant, gross);
+        QFETCH(QString, cell);
+        registertest::addRecords(*fforaktar->table1, {"KOD", "AFA", "ELADAR"},
+                                 {{"00001", afa, QString::number(price).replace('.', ',')}});
+        QCOMPARE(current(*fforaktar->table1, "AFA"), afa);
+        const QVariant value = fforaktar->table1brutto_egysegar1->value();
+        QCOMPARE(value.isValid(), gross.isValid());
+        if (gross.isValid())
+            QCOMPARE(value.toDouble(), gross.toDouble());
+        QCOMPARE(fforaktar->DBGrid1->cellText(0, 5), cell);
+        QCOMPARE(fforaktar->DBGrid1->cellText(0, 4), QString::number(price, 'f', 2).replace('.', ','));
+    }
+
+    // Enter in the search box searches its text again, from the grid.
+    void enterInTheSearchBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("found") << "Cs" << "Cs" << "00003";
+        QTest::newRow("not found") << "ABC" << "" << "00001";
+    }
+    void enterInTheSearchBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        QFETCH(QString, code);
+        addProducts({{"00001", "Alma"}, {"00002", "Bab"}, {"00003", "Csavar"}});
+        registertest::inModal(*fforaktar, [&] {
+            fforaktar->betuk->setFocus();
+            testsupport::typeText(fforaktar->betuk, text);
+            QCOMPARE(current(*fforaktar->table1, "KOD"), QStringLiteral("00001")); // typing there searches nothing
+            testsupport::pressEnter(fforaktar->betuk);
+            QCOMPARE(QApplication::focusWidget(), fforaktar->DBGrid1);
+            QCOMPARE(fforaktar->betuk->text(), box);
+            QCOMPARE(current(*fforaktar->table1, "KOD"), code);
+        });
+    }
+
+    // "Nyomtat": the list template over the register's table, in its current
+    // order, with the gross price, previewed before it is printed.
+    void printTheList()
+    {
+        addProducts({{"00002", "Bab"}, {"00001", "Alma"}});
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA", "ELADAR"},
+                                 {{"00003", "Csavar", "27", "100"}});
+        registertest::writeListTemplate(QStringLiteral("raklistakod.lrf"), {"KOD", "NEV", "brutto_egysegar"});
+        QStringList printed;
+        registertest::inModal(*fforaktar, [&] {
+            testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("C")); // code order from now on
+            auto preview = testsupport::whenModal([&](QWidget &window) {
+                printed = registertest::preparedTexts(window);
+                static_cast<QDialog &>(window).close();
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3"));
+            QVERIFY(preview.handled());
+        });
+        QCOMPARE(printed, QStringList({"Lista ", "00001 | Alma | ", "00002 | Bab | ", "00003 | Csavar | 127,00"}));
+        QVERIFY(fforaktar->frreport->variableNames().contains(QStringLiteral("soka")));
+        QVERIFY(!fforaktar->frreport->variable(QStringLiteral("soka")).isValid());
+        QCOMPARE(current(*fforaktar->table1, "KOD"), QStringLiteral("00003")); // the cursor is back
+    }
+
+    void printWithoutTheTemplate()
+    {
+        ui::MessageBox::setNextAnswer(Answer::GoOn);
+        registertest::inModal(*fforaktar, [] { testsupport::clickButton(fforaktar, QStringLiteral("BitBtn3")); });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(ui::MessageBox::shown().front().kind, Kind::ErrorReport);
+        QVERIFY2(ui::MessageBox::lastText().contains(QStringLiteral("raklistakod.lrf")),
+                 qPrintable(ui::MessageBox::lastText()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    TestProducts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_products.moc"
