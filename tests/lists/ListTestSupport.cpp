@@ -1,8 +1,12 @@
 #include "tests/lists/ListTestSupport.h"
 
+#include "app/Program.h"
 #include "data/TableDefinitions.h"
 #include "data/Uadat.h"
+#include "platform/dbase/file/DbfFile.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QFile>
@@ -36,6 +40,21 @@ void appendRecords(dbase::Table &table, const QList<Row> &rows, Fill fill)
 }
 
 } // namespace
+
+void prepareProcess()
+{
+    dbase::DbfFile::setSyncWrites(false);
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
+
+std::unique_ptr<Program> startProgram()
+{
+    apptest::resetProgramState();
+    writeSettings();
+    auto program = apptest::startProgram();
+    ui::MessageBox::clear();
+    return program;
+}
 
 void firstStart()
 {
@@ -98,7 +117,7 @@ void writeProducts(const QList<Product> &products)
 void writeVtsz(const QList<QPair<QString, QString>> &codes)
 {
     dbase::Table table;
-    data::setUpTable(table, data::tables::vtszRegister());
+    data::setUpTable(table, data::tables::dataModuleItjsztj());
     appendRecords(table, codes, [&](const QPair<QString, QString> &code) {
         set(table, "KOD", code.first);
         set(table, "NEV", code.second);

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class Program;
+
 namespace report {
 class Report;
 }
@@ -45,6 +49,15 @@ struct Product
     QString afa; // the VAT rate as the register's field object reads it
     double eladar = 0;
 };
+
+// What every list test runs with: Hungarian number formats and table
+// writes without waiting for the disk.
+void prepareProcess();
+
+// The program started in the working folder on a settings record with the
+// issuer below (the first start creates the other tables), with the message
+// box record cleared.
+std::unique_ptr<Program> startProgram();
 
 // The data module's first start in the working folder, after the settings
 // record (as the main window creates it before the module exists).

@@ -1,18 +1,20 @@
-// A list printed for real, after the list command has shown its preview:
-// the prepared pages to the desktop's current printer, and from the
-// preview's print button; the printer is a private CUPS queue whose PDF is
+// A list printed for real after its command has returned with the preview
+// open: the prepared pages to the desktop's current printer, and from the
+// preview's print button. The printer is a private CUPS queue whose PDF is
 // read back.
+#include "app/Program.h"
+#include "app/Ufomenu.h"
 #include "data/Unyomtatasok.h"
-#include "platform/dbase/file/DbfFile.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/lists/ListTestSupport.h"
 #include "tests/platform/report/PrivateCups.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAction>
 #include <QDialog>
-#include <QLocale>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -36,8 +38,7 @@ class ListPrintTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        dbase::DbfFile::setSyncWrites(false);
-        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        listtest::prepareProcess();
         if (!PrivateCups::installed())
             QSKIP("cupsd is not installed (Debian packages cups, cups-client, cups-filters): no print queue to test with");
         REPORTTEST_REQUIRE_PDFTOTEXT();
@@ -47,12 +48,12 @@ private Q_SLOTS:
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), PrivateCups::printerName());
     }
 
-    // The list as the list command leaves it: prepared, its preview open and
-    // the settings table closed again. The pages keep the issuer.
+    // The unpaid list as its command leaves it: prepared, its preview open
+    // beside the main window, the settings table closed again.
     void init()
     {
         m_folder = std::make_unique<testsupport::DataFolder>();
-        listtest::firstStart();
+        m_program = listtest::startProgram();
         QList<listtest::Invoice> invoices;
         for (int serial = 1; serial <= 120; ++serial) {
             invoices.append({QStringLiteral("2024-%1").arg(serial, 5, 10, QLatin1Char('0')),
@@ -63,15 +64,12 @@ private Q_SLOTS:
         listtest::writeInvoices(invoices);
         QVERIFY(listtest::copyTemplate(QStringLiteral("szamlak_fizetetlen.lrf")));
 
-        m_module = new Tnyomtatasok;
-        m_settings = std::make_unique<listtest::Settings>();
-        m_settings->bindTo(*m_module->frreport);
-        m_settings->table1.open();
-        m_module->frreport->loadFromFile(QStringLiteral("szamlak_fizetetlen.lrf"));
-        m_preview = m_module->frreport->showReport();
-        QObject::connect(m_module->frreport, &report::Report::previewClosed, m_module, &QObject::deleteLater);
-        m_settings->table1.close();
-        QVERIFY(m_preview && m_preview->isVisible());
+        fomenu->findChild<QAction *>(QStringLiteral("MenuItem12"))->trigger();
+        QVERIFY2(ui::MessageBox::shown().isEmpty(), qPrintable(ui::MessageBox::lastText()));
+        m_module = nyomtatasok;
+        m_preview = fomenu->findChild<report::PreviewWindow *>();
+        QVERIFY(m_module && m_preview && m_preview->isVisible());
+        QVERIFY(!fomenu->table1->isActive());
         m_cups.clearOutput();
     }
 
@@ -81,7 +79,7 @@ private Q_SLOTS:
         if (m_preview)
             m_preview->close();
         QTRY_VERIFY(!m_module);
-        m_settings.reset();
+        m_program.reset();
         m_folder.reset();
     }
 
@@ -143,7 +141,7 @@ private:
 
     PrivateCups m_cups;
     std::unique_ptr<testsupport::DataFolder> m_folder;
-    std::unique_ptr<listtest::Settings> m_settings;
+    std::unique_ptr<Program> m_program;
     QPointer<Tnyomtatasok> m_module;
     QPointer<report::PreviewWindow> m_preview;
 };

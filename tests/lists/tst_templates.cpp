@@ -5,7 +5,6 @@
 #include "data/TableDefinitions.h"
 #include "data/Unyomtatasok.h"
 #include "platform/dbase/file/DbaseError.h"
-#include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
 #include "tests/lists/ListTestSupport.h"
@@ -13,7 +12,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QTest>
 
 using listtest::Invoice;
@@ -88,8 +86,7 @@ class TemplatesTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        dbase::DbfFile::setSyncWrites(false);
-        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        listtest::prepareProcess();
         REPORTTEST_REQUIRE_PDFTOTEXT();
     }
 
