@@ -5,7 +5,9 @@
 #include "app/Umentes.h"
 #include "data/Colours.h"
 #include "data/SettingsValues.h"
+#include "data/Unyomtatasok.h"
 #include "platform/format/Formats.h"
+#include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
 #include "registers/Uitjsztj.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -486,12 +489,35 @@ void Tfomenu::BitBtn4Click()
 
 void Tfomenu::MenuItem11Click()
 {
-    // The list of issued invoices, once the invoice lists are part of the program.
+    auto module = std::make_unique<Tnyomtatasok>(this);
+    module->tmszkifej->setFilter(QString());
+    module->tmszkifej->setFiltered(false);
+    showInvoiceList(std::move(module), QStringLiteral("szamlak.lrf"));
 }
 
 void Tfomenu::MenuItem12Click()
 {
-    // The list of unpaid invoices, once the invoice lists are part of the program.
+    // Every header passes: the template itself picks the unpaid invoices.
+    auto module = std::make_unique<Tnyomtatasok>(this);
+    module->tmszkifej->setFiltered(true);
+    showInvoiceList(std::move(module), QStringLiteral("szamlak_fizetetlen.lrf"));
+}
+
+void Tfomenu::showInvoiceList(std::unique_ptr<Tnyomtatasok> module, const QString &templateName)
+{
+    nyomtatasok = module.get();
+    module->frreport->addDataSet(QStringLiteral("System"), &frDBDataSetSystem);
+    // The prepared pages keep the issuer they read, so the settings table is
+    // closed again when the preview is up, and also when the list fails.
+    const auto closeSettings = qScopeGuard([this] { table1->close(); });
+    table1->open();
+    module->frreport->loadFromFile(templateName);
+    module->frreport->prepareReport();
+    // A failed list leaves no module behind; a shown one lives until its
+    // preview closes and is then freed with its table and report.
+    connect(module->frreport, &report::Report::previewClosed, module.get(), &QObject::deleteLater);
+    module->frreport->showPreparedReport(this);
+    module.release(); // this window owns it until then
 }
 
 void Tfomenu::MenuItem18Click()

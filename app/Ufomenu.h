@@ -4,11 +4,13 @@
 #include "platform/dbase/DataSource.h"
 #include "platform/dbase/Field.h"
 #include "platform/dbase/Table.h"
+#include "platform/report/TableDataSet.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -16,6 +18,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class Tnyomtatasok;
 
 // The main window: menu bar, the two rows of command buttons, the issuer
 // line and the status panel. Its creation handler runs before any other
@@ -82,6 +85,10 @@ private:
     void buildMenu();
     void buildWindow();
 
+    // Shows an invoice list: the settings table is open only while the module
+    // prepares the template, and the module lives until its preview closes.
+    void showInvoiceList(std::unique_ptr<Tnyomtatasok> module, const QString &templateName);
+
     void appendSampleSettings();
     void loadSettings();
     void showStatusLines();
@@ -92,6 +99,8 @@ public:
     // templates, which read every field of it.
     dbase::Table *const table1 = table("table1", data::tables::settings(), &Tfomenu::table1BeforeOpen);
     dbase::DataSource *const Datasource1 = new dbase::DataSource(table1, this);
+    // The settings record as the list templates read it, under the name "System".
+    report::TableDataSet frDBDataSetSystem{table1};
     // The print-parameter record (ptabla.dbf), filled before every invoice print.
     dbase::Table *const tptabla = table("tptabla", data::tables::ptabla(), &Tfomenu::tptablaBeforeOpen);
     dbase::DataSource *const Datasource5 = new dbase::DataSource(tptabla, this);

@@ -2,6 +2,8 @@
 
 #include "data/TableDefinitions.h"
 
+QPointer<Tnyomtatasok> nyomtatasok;
+
 Tnyomtatasok::Tnyomtatasok(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("nyomtatasok"));
@@ -23,6 +25,15 @@ dbase::Table *Tnyomtatasok::headerTable()
 dbase::Field *Tnyomtatasok::field(const char *name)
 {
     return data::addLayoutField(*tmszkifej, name);
+}
+
+report::Report *Tnyomtatasok::listReport()
+{
+    auto *component = new report::Report(this);
+    component->setObjectName(QStringLiteral("frreport"));
+    component->setModalPreview(false);
+    component->addDataSet(QStringLiteral("tmszkifej"), &frDBDataSet1);
+    return component;
 }
 
 void Tnyomtatasok::tmszkifejBeforeOpen(dbase::Table &DataSet)

@@ -2,12 +2,15 @@
 
 #include "platform/dbase/Field.h"
 #include "platform/dbase/Table.h"
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSet.h"
 
 #include <QObject>
+#include <QPointer>
 
 // The invoice lists' data module: the domestic invoice headers for the list
-// templates. Each list command creates its own instance and frees it when
-// the list's preview closes.
+// templates and the report that shows them. Each list command creates its
+// own instance and frees it when the list's preview closes.
 //
 // The header table opens only when the report is prepared. It never creates
 // mszkifej.dbf (the first start has made it), selects no tag, so the
@@ -26,6 +29,7 @@ public:
 private:
     dbase::Table *headerTable();
     dbase::Field *field(const char *name);
+    report::Report *listReport();
 
 public:
     dbase::Table *const tmszkifej = headerTable();
@@ -69,7 +73,13 @@ public:
     dbase::Field *const tmszkifejALAP18 = field("ALAP18");
     dbase::Field *const tmszkifejALAP25 = field("ALAP25");
 
-    // The report data set over tmszkifej (frDBDataSet1) and the report
-    // component that loads and previews the list templates (frreport) join
-    // here with the report engine.
+    // The headers as the templates read them, under the name "tmszkifej";
+    // preparing the report opens the table.
+    report::TableDataSet frDBDataSet1{tmszkifej};
+    // Loads a list template by file name from the data folder; its preview
+    // does not hold up the program, so several lists can be open at once.
+    report::Report *const frreport = listReport();
 };
+
+// The newest invoice-list module; null once its preview has closed.
+extern QPointer<Tnyomtatasok> nyomtatasok;
