@@ -1,5 +1,7 @@
 #include "registers/Uitjsztj.h"
 
+#include "data/SettingsForReport.h"
+
 #include "data/TableDefinitions.h"
 
 namespace {
@@ -41,6 +43,9 @@ void Titjsztj::table1BeforeOpen(dbase::Table &DataSet)
 void Titjsztj::button22Click()
 {
     frReport1->loadFromFile(QStringLiteral("vtszlista.lrf"));
-    frReport1->prepareReport();
+    {
+        const data::SettingsForReport issuer(*frReport1);
+        frReport1->prepareReport();
+    }
     frReport1->showPreparedReport(this);
 }

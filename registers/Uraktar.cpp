@@ -1,5 +1,7 @@
 #include "registers/Uraktar.h"
 
+#include "data/SettingsForReport.h"
+
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
 #include "data/Unullakitolt.h"
@@ -224,7 +226,10 @@ void Tfforaktar::BitBtn3Click()
     // "soka" is a variable the template may print; the program leaves it empty.
     frreport->addVariable(QStringLiteral("soka"));
     frreport->loadFromFile(QStringLiteral("raklistakod.lrf"));
-    frreport->prepareReport();
+    {
+        const data::SettingsForReport issuer(*frreport);
+        frreport->prepareReport();
+    }
     frreport->showPreparedReport(this);
 }
 

@@ -271,10 +271,14 @@ private Q_SLOTS:
 
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::lastText()));
         QVERIFY2(text.contains(title), qPrintable(text));
+        // The issuer of the settings record heads the list.
+        QVERIFY2(text.contains(listtest::issuerName), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Adószám: ") + listtest::issuerTaxNumber), qPrintable(text));
         QStringList printed;
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             const QString simplified = line.simplified();
-            if (!simplified.isEmpty() && simplified.at(0).isDigit() && !simplified.contains(QStringLiteral("oldal")))
+            if (!simplified.isEmpty() && simplified.at(0).isDigit() && !simplified.contains(QStringLiteral("oldal"))
+                && !simplified.startsWith(listtest::issuerPostcode))
                 printed << simplified;
         }
         QCOMPARE(printed.size(), rows.size());

@@ -2,6 +2,7 @@
 // first start and read back: the invoice lists through the invoice-list data
 // module with the settings record, the product and VTSZ lists over the
 // registers' tables in their current order.
+#include "data/SettingsForReport.h"
 #include "data/TableDefinitions.h"
 #include "data/Unyomtatasok.h"
 #include "platform/dbase/file/DbaseError.h"
@@ -58,6 +59,12 @@ void checkInvoiceListHeader(const QString &page, const QString &title)
                             QStringLiteral("Fiz. mód"), QStringLiteral("Nettó"), QStringLiteral("ÁFA"),
                             QStringLiteral("Bruttó"), QStringLiteral("Fizetve")}),
              qPrintable(page));
+}
+
+// The issuer's second line at the top of every list.
+QString issuerAddressLine()
+{
+    return listtest::issuerPostcode + QLatin1Char(' ') + listtest::issuerTown + QStringLiteral(", ") + listtest::issuerAddress;
 }
 
 // An invoice list as the list commands make it: the module with the
@@ -313,11 +320,12 @@ private Q_SLOTS:
         report::Report frreport;
         frreport.addDataSet(QStringLiteral("table1"), &frDBDataSet1);
         frreport.addVariable(QStringLiteral("soka"));
+        const data::SettingsForReport issuer(frreport);
         QVERIFY(listtest::copyTemplate(QStringLiteral("raklistakod.lrf")));
         frreport.loadFromFile(QStringLiteral("raklistakod.lrf"));
         const QString text = listtest::render(frreport);
 
-        QVERIFY2(inOrder(text, {QStringLiteral("Számlatétel szótár"), QStringLiteral("Kód"), QStringLiteral("Megnevezés"),
+        QVERIFY2(inOrder(text, {listtest::issuerName, issuerAddressLine(), QStringLiteral("Számlatétel szótár"), QStringLiteral("Kód"), QStringLiteral("Megnevezés"),
                                 QStringLiteral("M.e."), QStringLiteral("ÁFA %"), QStringLiteral("Nettó ár"),
                                 QStringLiteral("Bruttó ár")}),
                  qPrintable(text));
@@ -371,11 +379,12 @@ private Q_SLOTS:
         report::TableDataSet frDBDataSet1(&table1);
         report::Report frReport1;
         frReport1.addDataSet(QStringLiteral("table1"), &frDBDataSet1);
+        const data::SettingsForReport issuer(frReport1);
         QVERIFY(listtest::copyTemplate(QStringLiteral("vtszlista.lrf")));
         frReport1.loadFromFile(QStringLiteral("vtszlista.lrf"));
         const QString text = listtest::render(frReport1);
 
-        QVERIFY2(inOrder(text, {QStringLiteral("VTSZ számok"), QStringLiteral("VTSZ szám"), QStringLiteral("Megnevezés")}),
+        QVERIFY2(inOrder(text, {listtest::issuerName, issuerAddressLine(), QStringLiteral("VTSZ számok"), QStringLiteral("VTSZ szám"), QStringLiteral("Megnevezés")}),
                  qPrintable(text));
         QStringList printed;
         for (const QString &line : text.split(QLatin1Char('\n'))) {
