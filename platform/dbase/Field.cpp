@@ -273,6 +273,23 @@ public:
             Q_EMIT m_field->table()->fieldChanged(m_field);
     }
 
+    // Runs `store` on the record image of a bound field, then tells the
+    // controls; an unbound field stores nothing, and a calculated field takes
+    // `calculated` as its value instead.
+    template <typename Store>
+    static void write(Field *field, const QVariant &calculated, Store store)
+    {
+        if (field->m_calculated) {
+            field->setValue(calculated);
+            return;
+        }
+        FieldWriter w(field);
+        if (!w.bound())
+            return;
+        store(w, w.column());
+        w.done();
+    }
+
 private:
     Field *m_field;
     Table::Private *m_d;
@@ -408,31 +425,24 @@ void Field::setAsString(const QString &value)
 
 void Field::setAsLargeInt(qint64 value)
 {
-    if (m_calculated) {
-        setValue(QVariant::fromValue(value));
-        return;
-    }
-    Writer w(this);
-    if (!w.bound())
-        return;
-    const FieldDescriptor &column = w.column();
-    switch (column.type) {
-    case FieldType::Numeric:
-    case FieldType::Float:
-        if (column.decimals == 0)
-            codec::setInteger(w.image(), column, value);
-        else
-            codec::setNumber(w.image(), column, static_cast<double>(value));
-        break;
-    case FieldType::Logical: codec::setLogical(w.image(), column, value != 0); break;
-    case FieldType::Character:
-        codec::setText(w.image(), column, codec::cutUtf8(format::intToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
-        break;
-    case FieldType::Memo: w.setMemo(format::intToStr(value).toUtf8()); break;
-    case FieldType::Date:
-        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
-    }
-    w.done();
+    FieldWriter::write(this, QVariant::fromValue(value), [&](FieldWriter &w, const FieldDescriptor &column) {
+        switch (column.type) {
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (column.decimals == 0)
+                codec::setInteger(w.image(), column, value);
+            else
+                codec::setNumber(w.image(), column, static_cast<double>(value));
+            break;
+        case FieldType::Logical: codec::setLogical(w.image(), column, value != 0); break;
+        case FieldType::Character:
+            codec::setText(w.image(), column, codec::cutUtf8(format::intToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
+            break;
+        case FieldType::Memo: w.setMemo(format::intToStr(value).toUtf8()); break;
+        case FieldType::Date:
+            throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
+        }
+    });
 }
 
 void Field::setAsInteger(qint32 value)
@@ -442,75 +452,54 @@ void Field::setAsInteger(qint32 value)
 
 void Field::setAsFloat(double value)
 {
-    if (m_calculated) {
-        setValue(value);
-        return;
-    }
-    Writer w(this);
-    if (!w.bound())
-        return;
-    const FieldDescriptor &column = w.column();
-    switch (column.type) {
-    case FieldType::Numeric:
-    case FieldType::Float:
-        if (isIntegerKind(m_kind) || column.decimals == 0)
-            codec::setInteger(w.image(), column, roundToInteger(value));
-        else
-            codec::setNumber(w.image(), column, value);
-        break;
-    case FieldType::Logical: codec::setLogical(w.image(), column, value != 0.0); break;
-    case FieldType::Character:
-        codec::setText(w.image(), column, codec::cutUtf8(format::floatToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
-        break;
-    case FieldType::Memo: w.setMemo(format::floatToStr(value).toUtf8()); break;
-    case FieldType::Date:
-        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
-    }
-    w.done();
+    FieldWriter::write(this, value, [&](FieldWriter &w, const FieldDescriptor &column) {
+        switch (column.type) {
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (isIntegerKind(m_kind) || column.decimals == 0)
+                codec::setInteger(w.image(), column, roundToInteger(value));
+            else
+                codec::setNumber(w.image(), column, value);
+            break;
+        case FieldType::Logical: codec::setLogical(w.image(), column, value != 0.0); break;
+        case FieldType::Character:
+            codec::setText(w.image(), column, codec::cutUtf8(format::floatToStr(value).toUtf8(), m_size > 0 ? m_size : column.width));
+            break;
+        case FieldType::Memo: w.setMemo(format::floatToStr(value).toUtf8()); break;
+        case FieldType::Date:
+            throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható szám").arg(m_name));
+        }
+    });
 }
 
 void Field::setAsBoolean(bool value)
 {
-    if (m_calculated) {
-        setValue(value);
-        return;
-    }
-    Writer w(this);
-    if (!w.bound())
-        return;
-    const FieldDescriptor &column = w.column();
-    switch (column.type) {
-    case FieldType::Logical: codec::setLogical(w.image(), column, value); break;
-    case FieldType::Numeric:
-    case FieldType::Float: codec::setInteger(w.image(), column, value ? 1 : 0); break;
-    case FieldType::Character: codec::setText(w.image(), column, value ? QByteArrayView("T") : QByteArrayView("F")); break;
-    case FieldType::Memo: w.setMemo(value ? "True" : "False"); break;
-    case FieldType::Date:
-        throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható logikai érték").arg(m_name));
-    }
-    w.done();
+    FieldWriter::write(this, value, [&](FieldWriter &w, const FieldDescriptor &column) {
+        switch (column.type) {
+        case FieldType::Logical: codec::setLogical(w.image(), column, value); break;
+        case FieldType::Numeric:
+        case FieldType::Float: codec::setInteger(w.image(), column, value ? 1 : 0); break;
+        case FieldType::Character: codec::setText(w.image(), column, value ? QByteArrayView("T") : QByteArrayView("F")); break;
+        case FieldType::Memo: w.setMemo(value ? "True" : "False"); break;
+        case FieldType::Date:
+            throw format::ConversionError(QStringLiteral("%1: dátummezőbe nem írható logikai érték").arg(m_name));
+        }
+    });
 }
 
 void Field::setAsDate(const QDate &value)
 {
-    if (m_calculated) {
-        setValue(value);
-        return;
-    }
-    Writer w(this);
-    if (!w.bound())
-        return;
-    const FieldDescriptor &column = w.column();
-    switch (column.type) {
-    case FieldType::Date: codec::setDate(w.image(), column, value); break;
-    case FieldType::Character:
-        codec::setText(w.image(), column, value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray());
-        break;
-    case FieldType::Memo: w.setMemo(value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray()); break;
-    default:
-        throw format::ConversionError(QStringLiteral("%1: a mezőbe nem írható dátum").arg(m_name));
-    }
-    w.done();
+    FieldWriter::write(this, value, [&](FieldWriter &w, const FieldDescriptor &column) {
+        switch (column.type) {
+        case FieldType::Date: codec::setDate(w.image(), column, value); break;
+        case FieldType::Character:
+            codec::setText(w.image(), column, value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray());
+            break;
+        case FieldType::Memo: w.setMemo(value.isValid() ? format::dateToStr(value).toUtf8() : QByteArray()); break;
+        default:
+            throw format::ConversionError(QStringLiteral("%1: a mezőbe nem írható dátum").arg(m_name));
+        }
+    });
 }
 
 void Field::clear()
