@@ -2,6 +2,7 @@
 
 #include "data/Colours.h"
 #include "data/SettingsValues.h"
+#include "data/TableDefinitions.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
 #include "platform/report/PreviewWindow.h"
@@ -25,11 +26,24 @@ void loadSettings()
     settings::setColours(defaultColours);
 }
 
+// The settings table with one record, as the main window leaves it before
+// any register exists (the lists print its issuer).
+void createSettingsTable()
+{
+    dbase::Table table1;
+    data::setUpTable(table1, data::tables::settings());
+    table1.open();
+    table1.append();
+    table1.fieldByName(QStringLiteral("TULAJDONOS"))->setAsString(QStringLiteral("Demó KFT "));
+    table1.post();
+}
+
 std::unique_ptr<testsupport::DataFolder> enterFolder(const std::function<void()> &prepare)
 {
     auto folder = std::make_unique<testsupport::DataFolder>();
     ui::MessageBox::clear();
     loadSettings();
+    createSettingsTable();
     if (prepare)
         prepare();
     return folder;
