@@ -3,6 +3,9 @@
 #include "app/Today.h"
 #include "app/Uabout.h"
 #include "app/Umentes.h"
+#include "app/Unaptar.h"
+#include "app/Uszinbeallitas.h"
+#include "app/uregisztracio1.h"
 #include "data/Colours.h"
 #include "data/SettingsValues.h"
 #include "data/Unyomtatasok.h"
@@ -464,7 +467,9 @@ void Tfomenu::Button2Click()
 
 void Tfomenu::MenuItem4Click()
 {
-    // The name-day calendar, once that window is part of the program.
+    const auto window = ui::createForm(naptar, this);
+    window->showModal();
+    window->hide();
 }
 
 void Tfomenu::Button5Click()
@@ -479,12 +484,22 @@ void Tfomenu::BitBtn6Click()
 
 void Tfomenu::BitBtn2Click()
 {
-    // The settings form, once that window is part of the program.
+    {
+        const auto form = ui::createForm(regisztracio1, this);
+        form->showModal();
+    }
+    // The settings are loaded only at start, so the program ends here,
+    // whether or not the form saved anything.
+    ui::MessageBox::information(
+        QStringLiteral("Az esetleges változtatások érvényesítéséhez a programot ujra kell indítani."));
+    close();
 }
 
 void Tfomenu::BitBtn4Click()
 {
-    // The colour form, once that window is part of the program.
+    ui::MessageBox::information(QStringLiteral(" A beállítások érvényesítéséhez \r a programot újra kell indítani."));
+    const auto form = ui::createForm(szinbeallitas, this);
+    form->showModal();
 }
 
 void Tfomenu::MenuItem11Click()
