@@ -54,7 +54,10 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent)
     table1->setObjectName(QStringLiteral("table1"));
     table1->beforeOpen = [this](dbase::Table &t) { table1BeforeOpen(t); };
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setCustomColors(QList<quint32>(namedColourValues.cbegin(), namedColourValues.cend()));
+    QList<quint32> custom;
+    for (const NamedColour &named : namedColours)
+        custom.append(named.value);
+    ColorDialog1->setCustomColors(custom);
 
     // Rows: group caption (on the group's first row), row caption, button, edit.
     struct Row
@@ -116,8 +119,8 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent)
 
     ColorListBox1 = new QListWidget(this);
     ColorListBox1->setObjectName(QStringLiteral("ColorListBox1"));
-    for (const ColourValue colour : namedColourValues)
-        ColorListBox1->addItem(new QListWidgetItem(swatch(colour), colourToString(colour)));
+    for (const NamedColour &named : namedColours)
+        ColorListBox1->addItem(new QListWidgetItem(swatch(named.value), QString::fromLatin1(named.name)));
 
     button3 = pictureButton(this, "button3", QStringLiteral("Alapértelmezés beállítása, és kilépés"),
                             QStyle::SP_BrowserReload);

@@ -85,12 +85,5 @@ private:
     void storeSettings();
 };
 
-// The twenty colours that have a name in the colour texts, in the toolkit's
-// order: the colour dialog offers them, the colour list shows them.
-inline constexpr std::array<ColourValue, 20> namedColourValues{
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF,
-    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
-};
-
 // The colour form while it is shown.
 inline Tszinbeallitas *szinbeallitas = nullptr;

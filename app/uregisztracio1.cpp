@@ -188,12 +188,7 @@ Tregisztracio1::Tregisztracio1(QWidget *parent)
     setCentredOnDesktop(true);
 }
 
-Tregisztracio1::~Tregisztracio1()
-{
-    // Closed while every control is still whole: the check boxes bound to it
-    // follow the closing before the window's children are torn down.
-    table1->close();
-}
+Tregisztracio1::~Tregisztracio1() = default;
 
 dbase::Field *Tregisztracio1::field(const char *name) const
 {

@@ -43,7 +43,12 @@ void DataLink::connectTable()
         m_connections = {
             connect(table, &dbase::Table::opened, this, &DataLink::layoutChanged),
             connect(table, &dbase::Table::closed, this, &DataLink::layoutChanged),
-            connect(table, &dbase::Table::destroyed, this, &DataLink::layoutChanged),
+            // A table freed with its window goes before the window's controls:
+            // the controls hear of it only once the freeing is over, if they
+            // are still there (a control repainting amid its half-freed
+            // siblings brings the toolkit down).
+            connect(table, &dbase::Table::destroyed, this,
+                    [this] { QTimer::singleShot(0, this, [this] { Q_EMIT layoutChanged(); }); }),
             connect(table, &dbase::Table::stateChanged, this, &DataLink::stateChanged),
             connect(table, &dbase::Table::recordMoved, this, &DataLink::recordMoved),
             connect(table, &dbase::Table::dataSetChanged, this, &DataLink::dataSetChanged),

@@ -162,9 +162,9 @@ void TestColours::emptyColourTableShowsAndSavesTheDefaults()
         for (int i = 0; i < form.ColorListBox1->count(); ++i) {
             const QListWidgetItem *item = form.ColorListBox1->item(i);
             QVERIFY(item->text().startsWith(QStringLiteral("cl")));
-            QCOMPARE(stringToColour(item->text()), namedColourValues.at(std::size_t(i)));
+            QCOMPARE(stringToColour(item->text()), namedColours.at(std::size_t(i)).value);
             QCOMPARE(item->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
-                     ui::toQColor(namedColourValues.at(std::size_t(i))));
+                     ui::toQColor(namedColours.at(std::size_t(i)).value));
         }
         QCOMPARE(form.ColorListBox1->item(0)->text(), QStringLiteral("clBlack"));
         QCOMPARE(form.ColorListBox1->item(16)->text(), QStringLiteral("clMoneyGreen"));
@@ -200,7 +200,7 @@ void TestColours::rowTakesTheDialogsColour()
         pickColour(form, row, [](QColorDialog &dialog) {
             QCOMPARE(dialog.currentColor(), QColor(Qt::black));
             for (int i = 0; i < QColorDialog::customCount(); ++i)
-                QCOMPARE(QColorDialog::customColor(i), ui::toQColor(namedColourValues.at(std::size_t(i))));
+                QCOMPARE(QColorDialog::customColor(i), ui::toQColor(namedColours.at(std::size_t(i)).value));
             dialog.setCurrentColor(Qt::yellow); // chosen, then cancelled
             dialog.reject();
         });

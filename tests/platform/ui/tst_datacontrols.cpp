@@ -322,6 +322,31 @@ private Q_SLOTS:
         QCOMPARE(fcard->DBMemo1->toPlainText(), QStringLiteral("első sor\nmásodik sor"));
     }
 
+    // A window freed with its table still open and a ticked box bound to it:
+    // the table, created first, goes first among the window's children, and
+    // the box must not repaint itself in the half-freed window on the way.
+    void freeingAWindowWithItsTableOpen()
+    {
+        auto *window = new ui::Form(nullptr);
+        auto *table1 = new dbase::Table(window);
+        table1->setTableName(QStringLiteral("cikktorzs.dbf"));
+        table1->open();
+        table1->edit();
+        table1->fieldByName(QStringLiteral("AKTIV"))->setAsBoolean(true);
+        table1->post();
+        auto *source = new dbase::DataSource(table1, window);
+        auto *layout = new QVBoxLayout(window);
+        auto *box = new ui::DBCheckBox(window);
+        layout->addWidget(box);
+        box->setDataSource(source);
+        box->setDataField(QStringLiteral("AKTIV"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(box->isChecked());
+        delete window;
+        QCoreApplication::processEvents();
+    }
+
     void closingTheWindowWritesWhatTheControlsHold()
     {
         retype(fcard->EditNEV, QStringLiteral("Mangó"));
