@@ -219,8 +219,10 @@ void Tforakkarton::buildCard()
     const LentTable foreignHeaders(*module.tmszkifej_deviza, QStringLiteral("kod"));
     const LentTable foreignLines(*module.tmktet_deviza, QStringLiteral("kod"));
 
-    const registers::ControlsDisabled quiet(*table1);
     table1->open();
+    // The grid catches up once the card is built (it has bound its columns
+    // at the open).
+    const registers::ControlsDisabled quiet(*table1);
     table1->emptyTable();
     egyenleg = 0;
     addLines({*module.tmszkifej, *module.tmszkifejKOD, *module.tmszkifejAVKOD, *module.tmszkifejAVNEV1,
