@@ -234,6 +234,9 @@ void Tfomenu::buildWindow()
     issuerFont.setPointSizeF(issuerFont.pointSizeF() * 1.3);
     labtulajdonos->setFont(issuerFont);
     onBackground(labtulajdonos);
+    // The progress line takes its room from the issuer line while it shows,
+    // rather than widening the window.
+    labtulajdonos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     uzenet = new QLabel(this);
     uzenet->setObjectName(QStringLiteral("uzenet"));
     uzenet->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -162,12 +163,15 @@ public:
     explicit PaintWatch(QLabel *label) : m_label(label) { label->installEventFilter(this); }
     ~PaintWatch() override { m_label->removeEventFilter(this); }
     QStringList texts;
+    QSet<QSize> windowSizes;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             texts.append(m_label->text());
+            windowSizes.insert(m_label->window()->size());
+        }
         return false;
     }
 
@@ -257,6 +261,7 @@ void TestConversion::takesOverEveryRecord()
     OpenTable(target).add({QStringLiteral("KOD")}, {{"X0001"}, {"X0002"}});
 
     QList<QByteArrayList> firstRun;
+    const QSize windowSize = fomenu->size();
     for (int run = 0; run < 2; ++run) {
         const PaintWatch progress(fomenu->uzenet);
         commandtest::answerNextBoxes();
@@ -277,6 +282,8 @@ void TestConversion::takesOverEveryRecord()
         // The code of each record showed while it was copied, and the line
         // is gone again.
         QCOMPARE(progress.texts, codes + QStringList{QString()});
+        // It shows inside the main window as it is; the window does not grow for it.
+        QCOMPARE(progress.windowSizes, QSet<QSize>{windowSize});
         QVERIFY(!fomenu->uzenet->isVisible());
         QCOMPARE(fomenu->uzenet->text(), QString());
 
