@@ -5,7 +5,9 @@
 #include "platform/dbase/Table.h"
 #include "platform/ui/Error.h"
 
+#include <QByteArray>
 #include <QLabel>
+#include <QList>
 #include <QScopeGuard>
 #include <QStringDecoder>
 
@@ -14,6 +16,24 @@
 namespace conversion {
 
 namespace {
+
+// How one field is carried over.
+enum class Copy {
+    Text,    // the stored bytes unchanged
+    Utf8,    // the earlier program's 8-bit text re-encoded as UTF-8
+    Number,  // a floating-point value unchanged
+    Rounded, // to the nearest whole number, a half to the even neighbour
+    Integer,
+    Logical,
+    Memo,    // the whole memo text, bytes unchanged
+};
+
+struct FieldCopy
+{
+    const dbase::Field *source;
+    dbase::Field *target;
+    Copy copy;
+};
 
 // Qt reaches the code page through ICU; a build without ICU has no decoder
 // for it, and the conversions stop before they change anything.
@@ -24,8 +44,6 @@ QStringDecoder earlierTextDecoder()
         throw ui::Error(QStringLiteral("A korábbi program szövegeinek kódlapja (windows-1250) nem érhető el."));
     return decoder;
 }
-
-} // namespace
 
 QString fromEarlierText(const QByteArray &bytes)
 {
@@ -42,6 +60,9 @@ double roundHalfToEven(double value)
     return std::round(value);
 }
 
+// Writes the fields of the source's current record into the target's
+// record being appended, in the order of the list. A blank source value
+// leaves the target field blank.
 void copyFields(const QList<FieldCopy> &fields)
 {
     for (const FieldCopy &field : fields) {
@@ -61,6 +82,9 @@ void copyFields(const QList<FieldCopy> &fields)
     }
 }
 
+// Deletes every record of `target` one by one, then appends one record per
+// record of `source` in the source's order. The progress line is repainted
+// at once for every record, since the event loop does not run meanwhile.
 void replaceRecords(dbase::Table &source, const dbase::Field &sourceKod, dbase::Table &target,
                     const QList<FieldCopy> &fields, QLabel &progress)
 {
@@ -88,6 +112,8 @@ void replaceRecords(dbase::Table &source, const dbase::Field &sourceKod, dbase::
         target.post();
     }
 }
+
+} // namespace
 
 void convertSettings(dbase::Table &settings)
 {
