@@ -61,6 +61,20 @@ private:
     const QString m_tag;
 };
 
+// The line table's filter for the lines of a product code. It compares
+// whole codes (trailing blanks dropped), so a code that begins a longer one
+// does not take that one's lines. The expression has no escapes: the code
+// goes between quotes it does not hold, so that no code can turn into more
+// than a comparison; a code with both kinds of quote gets no filter (empty).
+QString cikkszamFilter(const QString &code)
+{
+    for (const QChar quote : {QLatin1Char('"'), QLatin1Char('\'')}) {
+        if (!code.contains(quote))
+            return QStringLiteral("cikkszam = ") + quote + code + quote;
+    }
+    return {};
+}
+
 QString withoutTrailingBlanks(QString text)
 {
     while (text.endsWith(QLatin1Char(' ')))
@@ -180,17 +194,6 @@ void Tforakkarton::table1BeforeOpen(dbase::Table &DataSet)
 void Tforakkarton::Button1Click()
 {
     close();
-}
-
-QString Tforakkarton::cikkszamFilter(const QString &code)
-{
-    // The expression has no escapes: the code goes between quotes it does
-    // not hold, so that no code can turn into more than a comparison.
-    for (const QChar quote : {QLatin1Char('"'), QLatin1Char('\'')}) {
-        if (!code.contains(quote))
-            return QStringLiteral("cikkszam = ") + quote + code + quote;
-    }
-    return {};
 }
 
 QString Tforakkarton::cellText(int row, int column) const

@@ -36,12 +36,6 @@ public:
     // with at most 8 significant digits.
     QString cellText(int row, int column) const;
 
-    // The lines of a product code: the line table's filter expression. The
-    // filter compares whole codes (trailing blanks dropped), so a code that
-    // begins a longer one does not take that one's lines. Empty when the
-    // code holds both quote characters and no expression can name it.
-    static QString cikkszamFilter(const QString &code);
-
     // The card (forg100.dbf).
     dbase::Table *const table1;
     dbase::DataSource *const Datasource1;
