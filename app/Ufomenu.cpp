@@ -1,5 +1,7 @@
 #include "app/Ufomenu.h"
 
+#include "app/Conversion.h"
+#include "app/Maintenance.h"
 #include "app/Today.h"
 #include "app/Uabout.h"
 #include "app/Umentes.h"
@@ -13,6 +15,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
+#include "registers/Uforakkarton.h"
 #include "registers/Uitjsztj.h"
 #include "registers/Uraktar.h"
 #include "registers/Uugyfelek.h"
@@ -234,11 +237,14 @@ void Tfomenu::buildWindow()
     issuerFont.setPointSizeF(issuerFont.pointSizeF() * 1.3);
     labtulajdonos->setFont(issuerFont);
     onBackground(labtulajdonos);
+    // The progress line takes its room from the issuer line while it shows,
+    // rather than widening the window.
+    labtulajdonos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     uzenet = new QLabel(this);
     uzenet->setObjectName(QStringLiteral("uzenet"));
     uzenet->setFrameStyle(QFrame::Panel | QFrame::Raised);
     uzenet->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    uzenet->setMinimumWidth(220);
+    uzenet->setFixedSize(364, 22);
     keepOwnColour(uzenet);
     uzenet->hide();
 
@@ -446,8 +452,8 @@ void Tfomenu::MenuItem8Click()
 
 void Tfomenu::Button2Click()
 {
-    // The stock card window is created here, before the pick, once it is
-    // part of the program.
+    // Freed when the command ends, shown or not.
+    const auto card = ui::createForm(forakkarton, this);
 
     fforaktar->button1->setText(QStringLiteral("Kiválasztás"));
     fforaktar->button3->setVisible(true);
@@ -457,12 +463,12 @@ void Tfomenu::Button2Click()
     const bool cancelled = fforaktar->betuk->text() == registers::pickCancelled;
     fforaktar->betuk->clear();
     if (cancelled)
-        return; // the stock card is freed unseen
+        return;
     settings::kartonkod = fforaktar->table1KOD->asString();
     settings::kartonnev = fforaktar->table1NEV->asString();
 
-    // Here the stock card of kartonkod and kartonnev is shown, once it is
-    // part of the program.
+    // Its first activation builds the card of kartonkod and kartonnev.
+    card->showModal();
 }
 
 void Tfomenu::MenuItem4Click()
@@ -537,37 +543,51 @@ void Tfomenu::showInvoiceList(std::unique_ptr<Tnyomtatasok> module, const QStrin
 
 void Tfomenu::MenuItem18Click()
 {
-    // Deleting every invoice, once the maintenance commands are part of the program.
+    if (!ui::MessageBox::confirm(QStringLiteral(" Valóban törli a bizonylatokat ?\n"
+                                                "Ha ezt a pontot futtatja, véglegesen törlődnek a bizonylatai.\n"
+                                                " \n"
+                                                "Csak akkor válassza a YES gombot, ha eddig csak TESZTADATOKKAL "
+                                                "dolgozott.")))
+        return;
+    maintenance::deleteAllInvoices(settings::aktev);
+    ui::MessageBox::information(QStringLiteral("A törlés befejeződött."));
 }
 
 void Tfomenu::MenuItem24Click()
 {
-    // The VAT rate change of the products, once the maintenance commands are part of the program.
+    maintenance::changeVat25To27();
+    ui::MessageBox::information(QStringLiteral("Az ÁFA konverziója befejeződött."));
 }
 
 void Tfomenu::MenuItem28Click()
 {
-    // Taking over the earlier program's system data, once the conversions are part of the program.
+    // Takes effect at the next start: the running settings values stay.
+    conversion::convertSettings(*table1);
+    ui::MessageBox::information(QStringLiteral("Elkészült"));
 }
 
 void Tfomenu::MenuItem29Click()
 {
-    // Taking over the earlier program's customers, once the conversions are part of the program.
+    conversion::convertCustomers(*uzenet);
+    ui::MessageBox::information(QStringLiteral("Elkészült"));
 }
 
 void Tfomenu::MenuItem30Click()
 {
-    // Taking over the earlier program's products, once the conversions are part of the program.
+    conversion::convertProducts(*uzenet);
+    ui::MessageBox::information(QStringLiteral("Elkészült"));
 }
 
 void Tfomenu::MenuItem31Click()
 {
-    // Taking over the earlier program's calendar, once the conversions are part of the program.
+    conversion::convertCalendar(*uzenet);
+    ui::MessageBox::information(QStringLiteral("Elkészült"));
 }
 
 void Tfomenu::MenuItem32Click()
 {
-    // Taking over the earlier program's towns, once the conversions are part of the program.
+    conversion::convertTowns(*uzenet);
+    ui::MessageBox::information(QStringLiteral("Elkészült"));
 }
 
 void Tfomenu::BitBtn3Click()

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using Kind = ui::MessageBox::Kind;
 
 namespace {
@@ -329,9 +331,17 @@ void TestCommands::stockCardPick()
     // The next pick is not taken for cancelled; the search box is emptied
     // after it too.
     for (const bool byCloseBox : {false, true}) {
-        auto picked = testsupport::whenModal([byCloseBox](QWidget &modal) {
+        // After the pick, the stock card of the chosen product.
+        std::optional<testsupport::ModalExpectation> card;
+        auto picked = testsupport::whenModal([byCloseBox, &card](QWidget &modal) {
             QVERIFY(fforaktar->button3->isVisible());
             testsupport::typeText(fforaktar->DBGrid1, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
+            card.emplace(testsupport::whenModal([byCloseBox](QWidget &shown) {
+                QCOMPARE(shown.objectName(), QStringLiteral("forakkarton"));
+                QCOMPARE(shown.findChild<QLineEdit *>(QStringLiteral("Ed_cikkszam"))->text(),
+                         byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
+                shown.close();
+            }));
             if (byCloseBox)
                 modal.close();
             else
@@ -339,6 +349,7 @@ void TestCommands::stockCardPick()
         });
         trigger(QStringLiteral("Button2"));
         QVERIFY(picked.handled());
+        QVERIFY(card && card->handled());
         QCOMPARE(settings::kartonkod, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
         QCOMPARE(settings::kartonnev, byCloseBox ? QStringLiteral("Alma") : QStringLiteral("Körte"));
         QCOMPARE(fforaktar->betuk->text(), QString());

@@ -1,0 +1,497 @@
+// The take-over of the earlier program's tables from the subfolder forras,
+// run through the "Konverzió" menu on a program started in a fresh data
+// folder, against the sample tables of the shared fixtures (code page 1250
+// text, the half-to-even rounding cases) and the dumps made of them.
+
+#include "CommandTestSupport.h"
+
+#include "app/Ufomenu.h"
+#include "data/SettingsValues.h"
+#include "data/TableDefinitions.h"
+#include "data/Uadat.h"
+#include "data/Uforras.h"
+#include "platform/dbase/file/DbfFile.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTest>
+
+#include <cmath>
+
+using Answer = ui::MessageBox::Answer;
+using Kind = ui::MessageBox::Kind;
+using commandtest::OpenTable;
+
+namespace {
+
+void trigger(const QString &name)
+{
+    fomenu->findChild<QAction *>(name)->trigger();
+}
+
+// The fixture tables (with their memo and index files) as the subfolder forras.
+void copyEarlierTables()
+{
+    const QDir fixtures(testsupport::fixturePath(QStringLiteral("forras")));
+    QDir().mkdir(QStringLiteral("forras"));
+    for (const QString &name : fixtures.entryList({"*.dbf", "*.dbt", "*.mdx"}, QDir::Files)) {
+        const QString copy = QStringLiteral("forras/") + name;
+        QVERIFY(QFile::copy(fixtures.filePath(name), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// One source record of a fixture's dump: the stored bytes of each field
+// (the dump writes a byte that is no UTF-8 as the character of that code),
+// or nothing for a blank field.
+struct SourceRecord
+{
+    QMap<QString, std::optional<QByteArray>> values;
+};
+
+QList<SourceRecord> sourceRecords(const QString &table, bool inKodOrder)
+{
+    QFile file(testsupport::fixturePath(QStringLiteral("forras/%1.json").arg(table)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject dump = QJsonDocument::fromJson(file.readAll()).object();
+    QMap<int, SourceRecord> byRecno;
+    QList<int> order;
+    for (const QJsonValue &value : dump.value(QLatin1String("records")).toArray()) {
+        const QJsonObject record = value.toObject();
+        QStringList nonUtf8;
+        for (const QJsonValue &name : record.value(QLatin1String("non_utf8")).toArray())
+            nonUtf8.append(name.toString());
+        SourceRecord source;
+        const QJsonObject values = record.value(QLatin1String("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (it->isNull())
+                source.values.insert(it.key(), std::nullopt);
+            else
+                source.values.insert(it.key(), nonUtf8.contains(it.key()) ? it->toString().toLatin1()
+                                                                           : it->toString().toUtf8());
+        }
+        const int recno = record.value(QLatin1String("recno")).toInt();
+        byRecno.insert(recno, source);
+        order.append(recno);
+    }
+    if (inKodOrder) {
+        order.clear();
+        const QJsonArray kod = dump.value(QLatin1String("tag_orders")).toObject().value(QLatin1String("KOD")).toArray();
+        for (const QJsonValue &recno : kod)
+            order.append(recno.toInt());
+    }
+    QList<SourceRecord> records;
+    for (const int recno : order)
+        records.append(byRecno.value(recno));
+    return records;
+}
+
+QString cp1250(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1250");
+    return decoder.decode(bytes);
+}
+
+double halfToEven(double value)
+{
+    return std::nearbyint(value); // the default rounding mode: ties to even
+}
+
+// Compares the record under `target`'s cursor with `source` field by field:
+// "NAME:kind" per copied field, kind one of text, utf8, number, rounded,
+// integer, logical, memo.
+void compareRecord(const SourceRecord &source, dbase::Table &target, const QStringList &copies, int row)
+{
+    for (const QString &copy : copies) {
+        const QString name = copy.section(QLatin1Char(':'), 0, 0);
+        const QString kind = copy.section(QLatin1Char(':'), 1, 1);
+        const std::optional<QByteArray> value = source.values.value(name);
+        const dbase::Field *field = target.fieldByName(name);
+        const QByteArray where = QStringLiteral("row %1, %2").arg(row).arg(name).toUtf8();
+        if (!value) {
+            QVERIFY2(field->isNull(), where.constData());
+            continue;
+        }
+        if (kind == QLatin1String("text") || kind == QLatin1String("memo"))
+            QVERIFY2(field->asBytes() == *value, where.constData());
+        else if (kind == QLatin1String("utf8"))
+            QVERIFY2(field->asString() == cp1250(*value), where.constData());
+        else if (kind == QLatin1String("number"))
+            QVERIFY2(field->asFloat() == value->toDouble(), where.constData());
+        else if (kind == QLatin1String("rounded"))
+            QVERIFY2(field->asFloat() == halfToEven(value->toDouble()), where.constData());
+        else if (kind == QLatin1String("integer"))
+            QVERIFY2(field->asLargeInt() == value->toLongLong(), where.constData());
+        else if (kind == QLatin1String("logical"))
+            QVERIFY2(field->asBoolean() == (*value == "T"), where.constData());
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown copy kind %1").arg(kind)));
+    }
+}
+
+// Every record of a table file, all fields as their stored bytes.
+QList<QByteArrayList> snapshot(const data::TableDefinition &definition)
+{
+    OpenTable table(definition);
+    QList<QByteArrayList> records;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QByteArrayList values;
+        table->withRow(row, [&] {
+            for (const dbase::Field *field : table->fields())
+                values.append(field->asBytes());
+        });
+        records.append(values);
+    }
+    return records;
+}
+
+// What the progress line shows each time it is painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    ~PaintWatch() override { m_label->removeEventFilter(this); }
+    QStringList texts;
+    QSet<QSize> windowSizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            texts.append(m_label->text());
+            windowSizes.insert(m_label->window()->size());
+        }
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+const QMap<QString, data::TableDefinition> targets{
+    {QStringLiteral("MenuItem29"), data::tables::dataModuleUgyfelek()},
+    {QStringLiteral("MenuItem30"), data::tables::productRegister()},
+    {QStringLiteral("MenuItem31"), data::tables::dataModuleNaptar()},
+    {QStringLiteral("MenuItem32"), data::tables::dataModuleVarosok()},
+};
+
+} // namespace
+
+class TestConversion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { commandtest::initTestCase(); }
+    void init();
+    void cleanup() { m_program.reset(); }
+
+    void takesOverEveryRecord_data();
+    void takesOverEveryRecord();
+    void texts_data();
+    void texts();
+    void rounding_data();
+    void rounding();
+    void settings();
+    void emptySource_data();
+    void emptySource();
+    void missingSource_data();
+    void missingSource();
+    void longTownName();
+
+private:
+    std::unique_ptr<commandtest::StartedProgram> m_program;
+};
+
+void TestConversion::init()
+{
+    MEROVALD_REQUIRE_FIXTURES();
+    m_program = std::make_unique<commandtest::StartedProgram>(copyEarlierTables);
+    QVERIFY(ui::MessageBox::shown().isEmpty());
+}
+
+void TestConversion::takesOverEveryRecord_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("inKodOrder");
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QStringList>("blank"); // target fields that stay empty
+    QTest::newRow("Ügyfelek") << "MenuItem29" << "ugyfelek" << false
+                              << QStringList{"KOD:text", "NEV1:text", "NEV2:text", "IRSZAM:text", "TAVOLSAG:integer",
+                                             "VAROS:text", "CIM:text", "BANK:text", "TELEFON:text", "TELEFAX:text",
+                                             "MAIL:text", "WEB:text", "INFORMACIO:memo", "FIZMOD:text",
+                                             "ATUT_HAT:number", "KEDVEZMENY:number", "ADOSZAM:text"}
+                              << QStringList{"SZURO", "FKOD"};
+    QTest::newRow("Számlatétel szótár")
+        << "MenuItem30" << "cikktorzs" << false
+        << QStringList{"KOD:text",      "NEV:text",       "INFORMACIO:memo", "AFA:text",        "KESZLET:rounded",
+                       "BESZAR:number", "ELADAR:rounded", "ITJSZTJ:text",    "MEGYSEG:text",    "OKESZLET:rounded",
+                       "SZAM:integer",  "ERTEK:number",   "OERTEK:number",   "EGYSEGAR:number", "MAXBESZAR:number",
+                       "UTBESZAR:number"}
+        << QStringList{"SZURO", "FKOD", "BIZOMANYOS", "VONALKOD"};
+    QTest::newRow("Naptár") << "MenuItem31" << "naptar1" << true << QStringList{"KOD:text", "NEV:utf8"}
+                            << QStringList{"SZURO", "FKOD", "INFORMACIO"};
+    QTest::newRow("Települések") << "MenuItem32" << "varosok" << true << QStringList{"KOD:text", "NEV:utf8"}
+                                 << QStringList{"SZURO", "FKOD", "INFORMACIO"};
+}
+
+void TestConversion::takesOverEveryRecord()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(bool, inKodOrder);
+    QFETCH(QStringList, copies);
+    QFETCH(QStringList, blank);
+    const data::TableDefinition target = targets.value(command);
+    const QList<SourceRecord> expected = sourceRecords(source, inKodOrder);
+    QVERIFY(!expected.isEmpty());
+    // What the target held before goes.
+    OpenTable(target).add({QStringLiteral("KOD")}, {{"X0001"}, {"X0002"}});
+
+    QList<QByteArrayList> firstRun;
+    const QSize windowSize = fomenu->size();
+    for (int run = 0; run < 2; ++run) {
+        const PaintWatch progress(fomenu->uzenet);
+        commandtest::answerNextBoxes();
+        trigger(command);
+        QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+        QCOMPARE(ui::MessageBox::shown().first().kind, Kind::Information);
+
+        OpenTable converted(target);
+        QCOMPARE(converted->rowCount(), expected.size());
+        QStringList codes;
+        for (int row = 0; row < expected.size(); ++row) {
+            converted->moveToRow(row);
+            compareRecord(expected.at(row), *converted, copies, row);
+            for (const QString &name : blank)
+                QVERIFY2(converted->fieldByName(name)->isNull(), qPrintable(name));
+            codes.append(QString::fromLatin1(*expected.at(row).values.value(QStringLiteral("KOD"))));
+        }
+        // The code of each record showed while it was copied, and the line
+        // is gone again.
+        QCOMPARE(progress.texts, codes + QStringList{QString()});
+        // It shows inside the main window as it is; the window does not grow for it.
+        QCOMPARE(progress.windowSizes, QSet<QSize>{windowSize});
+        QVERIFY(!fomenu->uzenet->isVisible());
+        QCOMPARE(fomenu->uzenet->text(), QString());
+
+        if (run == 0)
+            firstRun = snapshot(target);
+        else
+            QCOMPARE(snapshot(target), firstRun);
+    }
+    QVERIFY(!adat->tugyfelek->isActive() && !adat->tcikktorzs->isActive() && !adat->tnaptar->isActive()
+            && !adat->tvarosok->isActive());
+    QVERIFY(!fforras->fvevok->isActive() && !fforras->fcikktorzs->isActive() && !fforras->fnaptar->isActive()
+            && !fforras->fvarosok->isActive());
+}
+
+void TestConversion::texts_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("stored");
+    // Calendar and town names arrive as UTF-8...
+    QTest::newRow("town") << "MenuItem32" << "9021" << "NEV" << QByteArray("Gy\xc5\x91r");
+    QTest::newRow("town in capitals") << "MenuItem32" << "8184" << "NEV"
+                                      << QByteArray("BALATONF\xc5\xb0Z\x46\xc5\x90");
+    QTest::newRow("day") << "MenuItem31" << "04.12" << "NEV" << QByteArray("Gyula, \xc5\xb0rhaj\xc3\xb3z\xc3\xa1s napja");
+    QTest::newRow("day in capitals") << "MenuItem31" << "09.23" << "NEV"
+                                     << QByteArray("\xc5\x90SZI NAP\xc3\x89JEGYENL\xc5\x90S\xc3\x89G");
+    // ...customer and product texts byte for byte, as the earlier program kept them.
+    QTest::newRow("customer name") << "MenuItem29" << "00003" << "NEV1" << QByteArray("Sz\xfb" "cs \xd6" "d\xf6n e.v.");
+    QTest::newRow("customer street") << "MenuItem29" << "00001" << "CIM" << QByteArray("Szent Istv\xe1n \xfat 10.");
+    QTest::newRow("customer memo") << "MenuItem29" << "00001" << "INFORMACIO"
+                                   << QByteArray("T\xf6rzsvev\xf5.\r\nSz\xe1ll\xedt\xe1s cs\xfct\xf6rt\xf6k\xf6n.");
+    QTest::newRow("plain customer name") << "MenuItem29" << "00002" << "NEV1" << QByteArray("ABC Trading Ltd.");
+    QTest::newRow("product name") << "MenuItem30" << "00003" << "NEV" << QByteArray("F\xfbr\xe9szlap 300 mm");
+    QTest::newRow("product name in capitals") << "MenuItem30" << "00009" << "NEV"
+                                              << QByteArray("\xdbRTARTALOM-M\xc9R\xd5");
+}
+
+void TestConversion::texts()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kod);
+    QFETCH(QString, field);
+    QFETCH(QByteArray, stored);
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    OpenTable converted(targets.value(command));
+    QVERIFY(converted->locate(QStringLiteral("KOD"), kod, {}));
+    QCOMPARE(converted->fieldByName(field)->asBytes(), stored);
+}
+
+void TestConversion::rounding_data()
+{
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<double>("keszlet");
+    QTest::addColumn<double>("eladar");
+    QTest::addColumn<double>("okeszlet");
+    QTest::addColumn<double>("beszar");
+    QTest::newRow("2.5, 99.5") << "00010" << 2.0 << 100.0 << 0.0 << 3.14;
+    QTest::newRow("3.5, 2499.5, 0.5") << "00003" << 4.0 << 2500.0 << 0.0 << 1200.0;
+    QTest::newRow("-2.5") << "00001" << -2.0 << 6990.0 << 1.0 << 4500.0;
+    QTest::newRow("120.25, 100.5, 1.5") << "00007" << 120.0 << 100.0 << 2.0 << 85.5;
+    QTest::newRow("0.5, 0.5") << "00002" << 0.0 << 0.0 << 2.0 << 350.0;
+    QTest::newRow("2.5 kept before") << "00005" << 14.0 << 1499.0 << 2.0 << 999.99;
+    QTest::newRow("blank stock") << "00004" << 0.0 << 5000.0 << 3.0 << 0.0;
+    QTest::newRow("3.5 kept before") << "00009" << 7.0 << 3200.0 << 4.0 << 2100.0;
+    QTest::newRow("1.5, 62000.5") << "00006" << 2.0 << 62000.0 << 4.0 << 45000.0;
+    QTest::newRow("4.5, 4.5") << "00008" << 1000.0 << 4.0 << 4.0 << 2.2;
+}
+
+void TestConversion::rounding()
+{
+    QFETCH(QString, kod);
+    QFETCH(double, keszlet);
+    QFETCH(double, eladar);
+    QFETCH(double, okeszlet);
+    QFETCH(double, beszar);
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem30"));
+    OpenTable products(data::tables::productRegister());
+    QVERIFY(products->locate(QStringLiteral("KOD"), kod, {}));
+    QCOMPARE(products->fieldByName(QStringLiteral("KESZLET"))->asFloat(), keszlet);
+    QCOMPARE(products->fieldByName(QStringLiteral("ELADAR"))->asFloat(), eladar);
+    QCOMPARE(products->fieldByName(QStringLiteral("OKESZLET"))->asFloat(), okeszlet);
+    // The purchase price keeps its decimals.
+    QCOMPARE(products->fieldByName(QStringLiteral("BESZAR"))->asFloat(), beszar);
+}
+
+void TestConversion::settings()
+{
+    // Two records before: one afterwards, the earlier program's.
+    const QString before = settings::tulajdonos;
+    {
+        OpenTable extra(data::tables::settings());
+        extra.add({QStringLiteral("TULAJDONOS")}, {{"Második rekord"}});
+    }
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem28"));
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    QVERIFY(fomenu->table1->isActive());
+    QVERIFY(!fforras->fsystem->isActive());
+    // The running program keeps its settings values until the next start.
+    QCOMPARE(settings::tulajdonos, before);
+
+    OpenTable stored(data::tables::settings());
+    QCOMPARE(stored->rowCount(), 1);
+    const QList<SourceRecord> source = sourceRecords(QStringLiteral("system"), false);
+    QCOMPARE(source.size(), 1);
+    compareRecord(source.first(), *stored,
+                  {"AKTEV:text", "AKTHO:text", "TULAJDONOS:text", "ADOSZAM:text", "CIM:text", "BANK:text",
+                   "VAROS:text", "IRSZAM:text", "BDENEV:text", "BDEUTVONAL:text", "ALAIRAS:text",
+                   "KELLJELSZO:logical", "KELLKESES:logical", "SZ_SZOVEG:memo", "K_SZOVEG:memo", "JELSZO:text",
+                   "KELLSZOVEG:logical", "TULAJDON1:text", "LEPORELLO:logical", "PELDANYSZ:integer"},
+                  0);
+    QCOMPARE(stored->fieldByName(QStringLiteral("TULAJDONOS"))->asBytes(),
+             QByteArray("R\xe9gi Sz\xe1ml\xe1z\xf3 Kereskedelmi Bt."));
+    QCOMPARE(stored->fieldByName(QStringLiteral("PELDANYSZ"))->asInteger(), 3);
+    QVERIFY(stored->fieldByName(QStringLiteral("KELLJELSZO"))->asBoolean());
+    // Not taken over, though the earlier record has them; and what only this
+    // program keeps stays empty.
+    for (const char *name : {"SZAMLASZAM", "KELLLOGO", "KELLSOUND", "EUADOSZAM", "TELEFON", "EUBANK", "IBAN_CODE",
+                             "SWIFTKOD", "LOGIKA2", "SZOVEG1", "BF_SZAM"})
+        QVERIFY2(stored->fieldByName(QLatin1String(name))->isNull(), name);
+}
+
+void TestConversion::emptySource_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("Rendszeradatok") << "MenuItem28" << "system.dbf";
+    QTest::newRow("Ügyfelek") << "MenuItem29" << "ugyfelek.dbf";
+    QTest::newRow("Számlatétel szótár") << "MenuItem30" << "cikktorzs.dbf";
+    QTest::newRow("Naptár") << "MenuItem31" << "naptar1.dbf";
+    QTest::newRow("Települések") << "MenuItem32" << "varosok.dbf";
+}
+
+void TestConversion::emptySource()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    // The same layout with no record (the engine writes no dBase III file,
+    // so the empty source is a dBase IV one).
+    const QString path = QStringLiteral("forras/") + source;
+    dbase::FieldDefs layout;
+    {
+        const auto stored = dbase::DbfFile::open(path);
+        for (const dbase::FieldDescriptor &column : stored->fields())
+            layout.append({column.name, column.type, column.width, column.decimals});
+    }
+    for (const char *extension : {".dbf", ".dbt", ".mdx"})
+        QFile::remove(QStringLiteral("forras/") + QFileInfo(source).completeBaseName() + QLatin1String(extension));
+    dbase::DbfFile::create(path, layout, {});
+    const bool settingsTable = command == QLatin1String("MenuItem28");
+    const data::TableDefinition target = settingsTable ? data::tables::settings() : targets.value(command);
+    OpenTable(target).add({settingsTable ? QStringLiteral("AKTEV") : QStringLiteral("KOD")}, {{"2010"}});
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    OpenTable converted(target);
+    if (!settingsTable) {
+        QVERIFY(converted->isEmpty());
+        return;
+    }
+    // The settings table still gets its one record, with nothing in it.
+    QCOMPARE(converted->rowCount(), 1);
+    for (const dbase::Field *field : converted->fields())
+        QVERIFY2(field->isNull(), qPrintable(field->fieldName()));
+}
+
+void TestConversion::missingSource_data()
+{
+    emptySource_data();
+}
+
+void TestConversion::missingSource()
+{
+    QFETCH(QString, command);
+    QVERIFY(QDir(QStringLiteral("forras")).removeRecursively());
+    const auto before = datatest::folderContents(m_program->folder().path());
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(ui::MessageBox::shown().size(), 1);
+    QCOMPARE(ui::MessageBox::shown().first().kind, Kind::ErrorReport);
+    QVERIFY2(ui::MessageBox::lastText().contains(QStringLiteral("forras")), qPrintable(ui::MessageBox::lastText()));
+    QCOMPARE(datatest::folderContents(m_program->folder().path()), before);
+    QVERIFY(!fomenu->uzenet->isVisible());
+    QVERIFY(fomenu->table1->isActive());
+}
+
+void TestConversion::longTownName()
+{
+    // 25 letters of two UTF-8 bytes each: the 40 bytes of the target hold 20.
+    {
+        OpenTable towns(QStringLiteral("varosok.dbf"), QStringLiteral(".\\forras"));
+        towns->first();
+        towns->edit();
+        towns->fieldByName(QStringLiteral("NEV"))->setAsBytes(QByteArray(25, '\xf5'));
+        towns->post();
+    }
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem32"));
+    OpenTable converted(data::tables::dataModuleVarosok());
+    QVERIFY(converted->locate(QStringLiteral("KOD"), QStringLiteral("9021"), {}));
+    QCOMPARE(converted->fieldByName(QStringLiteral("NEV"))->asString(), QString(20, QChar(0x0151)));
+}
+
+QTEST_MAIN(TestConversion)
+#include "tst_conversion.moc"
