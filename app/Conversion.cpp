@@ -18,14 +18,17 @@ namespace conversion {
 namespace {
 
 // How one field is carried over.
+// Every text of the earlier program is 8-bit Hungarian (code page 1250) and
+// is re-encoded as UTF-8, the text of this program's windows and tables:
+// copied byte for byte, an accented letter would show as a replacement mark
+// and be lost for good the first time its record is saved from a card.
 enum class Copy {
-    Text,    // the stored bytes unchanged
-    Utf8,    // the earlier program's 8-bit text re-encoded as UTF-8
+    Text,    // the earlier program's 8-bit text as UTF-8
     Number,  // a floating-point value unchanged
     Rounded, // to the nearest whole number, a half to the even neighbour
     Integer,
     Logical,
-    Memo,    // the whole memo text, bytes unchanged
+    Memo,    // the whole memo text, as UTF-8
 };
 
 struct FieldCopy
@@ -72,8 +75,7 @@ void copyFields(const QList<FieldCopy> &fields)
         }
         switch (field.copy) {
         case Copy::Text:
-        case Copy::Memo: field.target->setAsBytes(field.source->asBytes()); break;
-        case Copy::Utf8: field.target->setAsString(fromEarlierText(field.source->asBytes())); break;
+        case Copy::Memo: field.target->setAsString(fromEarlierText(field.source->asBytes())); break;
         case Copy::Number: field.target->setAsFloat(field.source->asFloat()); break;
         case Copy::Rounded: field.target->setAsFloat(roundHalfToEven(field.source->asFloat())); break;
         case Copy::Integer: field.target->setAsLargeInt(field.source->asLargeInt()); break;
@@ -217,7 +219,7 @@ void convertCalendar(QLabel &progress)
     replaceRecords(*earlier.fnaptar, *earlier.fnaptarKOD, *module.tnaptar,
                    {
                        {earlier.fnaptarKOD, module.tnaptarKOD, Copy::Text},
-                       {earlier.fnaptarNEV, module.tnaptarNEV, Copy::Utf8},
+                       {earlier.fnaptarNEV, module.tnaptarNEV, Copy::Text},
                    },
                    progress);
 }
@@ -229,7 +231,7 @@ void convertTowns(QLabel &progress)
     replaceRecords(*earlier.fvarosok, *earlier.fvarosokKOD, *module.tvarosok,
                    {
                        {earlier.fvarosokKOD, module.tvarosokKOD, Copy::Text},
-                       {earlier.fvarosokNEV, module.tvarosokNEV, Copy::Utf8},
+                       {earlier.fvarosokNEV, module.tvarosokNEV, Copy::Text},
                    },
                    progress);
 }

@@ -109,7 +109,7 @@ double halfToEven(double value)
 }
 
 // Compares the record under `target`'s cursor with `source` field by field:
-// "NAME:kind" per copied field, kind one of text, utf8, number, rounded,
+// "NAME:kind" per copied field, kind one of text, number, rounded,
 // integer, logical, memo.
 void compareRecord(const SourceRecord &source, dbase::Table &target, const QStringList &copies, int row)
 {
@@ -124,8 +124,6 @@ void compareRecord(const SourceRecord &source, dbase::Table &target, const QStri
             continue;
         }
         if (kind == QLatin1String("text") || kind == QLatin1String("memo"))
-            QVERIFY2(field->asBytes() == *value, where.constData());
-        else if (kind == QLatin1String("utf8"))
             QVERIFY2(field->asString() == cp1250(*value), where.constData());
         else if (kind == QLatin1String("number"))
             QVERIFY2(field->asFloat() == value->toDouble(), where.constData());
@@ -241,9 +239,9 @@ void TestConversion::takesOverEveryRecord_data()
                        "SZAM:integer",  "ERTEK:number",   "OERTEK:number",   "EGYSEGAR:number", "MAXBESZAR:number",
                        "UTBESZAR:number"}
         << QStringList{"SZURO", "FKOD", "BIZOMANYOS", "VONALKOD"};
-    QTest::newRow("Naptár") << "MenuItem31" << "naptar1" << true << QStringList{"KOD:text", "NEV:utf8"}
+    QTest::newRow("Naptár") << "MenuItem31" << "naptar1" << true << QStringList{"KOD:text", "NEV:text"}
                             << QStringList{"SZURO", "FKOD", "INFORMACIO"};
-    QTest::newRow("Települések") << "MenuItem32" << "varosok" << true << QStringList{"KOD:text", "NEV:utf8"}
+    QTest::newRow("Települések") << "MenuItem32" << "varosok" << true << QStringList{"KOD:text", "NEV:text"}
                                  << QStringList{"SZURO", "FKOD", "INFORMACIO"};
 }
 
@@ -304,22 +302,22 @@ void TestConversion::texts_data()
     QTest::addColumn<QString>("kod");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QByteArray>("stored");
-    // Calendar and town names arrive as UTF-8...
+    // Every text arrives as UTF-8: names of towns and days...
     QTest::newRow("town") << "MenuItem32" << "9021" << "NEV" << QByteArray("Gy\xc5\x91r");
     QTest::newRow("town in capitals") << "MenuItem32" << "8184" << "NEV"
                                       << QByteArray("BALATONF\xc5\xb0Z\x46\xc5\x90");
     QTest::newRow("day") << "MenuItem31" << "04.12" << "NEV" << QByteArray("Gyula, \xc5\xb0rhaj\xc3\xb3z\xc3\xa1s napja");
     QTest::newRow("day in capitals") << "MenuItem31" << "09.23" << "NEV"
                                      << QByteArray("\xc5\x90SZI NAP\xc3\x89JEGYENL\xc5\x90S\xc3\x89G");
-    // ...customer and product texts byte for byte, as the earlier program kept them.
-    QTest::newRow("customer name") << "MenuItem29" << "00003" << "NEV1" << QByteArray("Sz\xfb" "cs \xd6" "d\xf6n e.v.");
-    QTest::newRow("customer street") << "MenuItem29" << "00001" << "CIM" << QByteArray("Szent Istv\xe1n \xfat 10.");
+    // ...and the customers' and products' texts and memos too.
+    QTest::newRow("customer name") << "MenuItem29" << "00003" << "NEV1" << QStringLiteral("Szűcs Ödön e.v.").toUtf8();
+    QTest::newRow("customer street") << "MenuItem29" << "00001" << "CIM" << QStringLiteral("Szent István út 10.").toUtf8();
     QTest::newRow("customer memo") << "MenuItem29" << "00001" << "INFORMACIO"
-                                   << QByteArray("T\xf6rzsvev\xf5.\r\nSz\xe1ll\xedt\xe1s cs\xfct\xf6rt\xf6k\xf6n.");
+                                   << QStringLiteral("Törzsvevő.\r\nSzállítás csütörtökön.").toUtf8();
     QTest::newRow("plain customer name") << "MenuItem29" << "00002" << "NEV1" << QByteArray("ABC Trading Ltd.");
-    QTest::newRow("product name") << "MenuItem30" << "00003" << "NEV" << QByteArray("F\xfbr\xe9szlap 300 mm");
+    QTest::newRow("product name") << "MenuItem30" << "00003" << "NEV" << QStringLiteral("Fűrészlap 300 mm").toUtf8();
     QTest::newRow("product name in capitals") << "MenuItem30" << "00009" << "NEV"
-                                              << QByteArray("\xdbRTARTALOM-M\xc9R\xd5");
+                                              << QStringLiteral("ŰRTARTALOM-MÉRŐ").toUtf8();
 }
 
 void TestConversion::texts()
@@ -399,8 +397,8 @@ void TestConversion::settings()
                    "KELLJELSZO:logical", "KELLKESES:logical", "SZ_SZOVEG:memo", "K_SZOVEG:memo", "JELSZO:text",
                    "KELLSZOVEG:logical", "TULAJDON1:text", "LEPORELLO:logical", "PELDANYSZ:integer"},
                   0);
-    QCOMPARE(stored->fieldByName(QStringLiteral("TULAJDONOS"))->asBytes(),
-             QByteArray("R\xe9gi Sz\xe1ml\xe1z\xf3 Kereskedelmi Bt."));
+    QCOMPARE(stored->fieldByName(QStringLiteral("TULAJDONOS"))->asString(),
+             QStringLiteral("Régi Számlázó Kereskedelmi Bt."));
     QCOMPARE(stored->fieldByName(QStringLiteral("PELDANYSZ"))->asInteger(), 3);
     QVERIFY(stored->fieldByName(QStringLiteral("KELLJELSZO"))->asBoolean());
     // Not taken over, though the earlier record has them; and what only this
