@@ -1,7 +1,8 @@
 // Figures for the data layer on a 100 000-record register, measured in one
 // run: the type-ahead locate (case-insensitive, partial key) through the
 // register's tag against the same search by a scan, and
-// presenting the 1 000th row of a filtered table.
+// presenting the 1 000th row of a filtered table, and deleting records one
+// by one from the first.
 //
 // Usage: bench_data [records]   (default 100000)
 
@@ -141,5 +142,25 @@ int main(int argc, char **argv)
     report("  present row 1000, first time", firstRow, "ms");
     report("  present row 1000 again, each", againRow, "ms");
     report("  count the rows that pass the filter", counting, "ms");
+    filtered.close();
+    byTag.close();
+    byScan.close();
+
+    // Emptying a register record by record from its first record, as the
+    // conversions do before they copy: each deletion must cost about the same
+    // whatever has been deleted before it.
+    constexpr int emptied = 10000;
+    dbase::Table deleting;
+    data::setUpTable(deleting, data::tables::productRegister());
+    deleting.setIndexName(QStringLiteral("kod"));
+    deleting.open();
+    deleting.first();
+    const double firstDeletions = millisecondsPer(emptied / 10, [&](int) { deleting.deleteRecord(); });
+    for (int i = emptied / 10; i < emptied - emptied / 10; ++i)
+        deleting.deleteRecord();
+    const double lastDeletions = millisecondsPer(emptied / 10, [&](int) { deleting.deleteRecord(); });
+    std::printf("\ndeleting %d records one by one from the first, in code order\n", emptied);
+    report("  per record, the first tenth", firstDeletions, "ms");
+    report("  per record, the last tenth", lastDeletions, "ms");
     return 0;
 }

@@ -237,6 +237,15 @@ bool Table::Private::extendRows(size_t wanted) const
     return rows.recnos.size() >= wanted;
 }
 
+void Table::Private::dropRow(size_t row) const
+{
+    const quint32 recno = rows.recnos[row];
+    rows.recnos.erase(rows.recnos.begin() + static_cast<std::ptrdiff_t>(row));
+    rows.rowOfRecno[recno] = -1;
+    for (size_t i = row; i < rows.recnos.size(); ++i)
+        rows.rowOfRecno[rows.recnos[i]] = static_cast<int>(i);
+}
+
 int Table::Private::rowOf(quint32 recno) const
 {
     if (recno == 0)
@@ -543,6 +552,8 @@ void Table::open()
         Q_EMIT opened();
         Q_EMIT stateChanged();
         Q_EMIT dataSetChanged();
+    } else {
+        d->openChangedWhileDisabled = true;
     }
 }
 
@@ -567,6 +578,8 @@ void Table::close()
     if (d->disableCount == 0) {
         Q_EMIT closed();
         Q_EMIT stateChanged();
+    } else {
+        d->openChangedWhileDisabled = true;
     }
 }
 
@@ -665,8 +678,18 @@ void Table::deleteRecord()
     if (d->state == DataSetState::Edit)
         cancel();
     const int row = d->rowOf(d->current);
+    const bool rowsCurrent = d->rowsValid && d->rowsGeneration == d->file->generation();
     d->file->setDeleted(d->current, true);
-    d->invalidateRows();
+    if (rowsCurrent && row >= 0) {
+        // The order lost one record and nothing else changed: take it out
+        // instead of reading the order again, so that deleting record after
+        // record stays cheap in a large table.
+        d->dropRow(static_cast<size_t>(row));
+        d->rowsGeneration = d->file->generation();
+        d->parkedRows.clear();
+    } else {
+        d->invalidateRows();
+    }
     if (row >= 0 && d->extendRows(static_cast<size_t>(row) + 1)) {
         d->load(d->rows.recnos[static_cast<size_t>(row)]);
         d->bof = row == 0;
@@ -931,6 +954,10 @@ void Table::enableControls()
     if (d->disableCount == 0)
         return;
     if (--d->disableCount == 0) {
+        // Controls bind their fields when the table opens: one that opened or
+        // closed meanwhile is announced as such, not only as changed data.
+        if (std::exchange(d->openChangedWhileDisabled, false))
+            Q_EMIT isActive() ? opened() : closed();
         Q_EMIT stateChanged();
         Q_EMIT dataSetChanged();
         Q_EMIT recordMoved();

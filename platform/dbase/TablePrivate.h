@@ -68,6 +68,7 @@ public:
     QHash<const Field *, QVariant> calculated;
     bool modified = false;
     int disableCount = 0;
+    bool openChangedWhileDisabled = false;
 
     // a record shown without moving the cursor (grid painting, reports)
     struct View
@@ -129,6 +130,7 @@ public:
     void ensureRowsCurrent() const;
     bool extendRows(size_t wanted) const; // false when no more rows exist
     int rowOf(quint32 recno) const;
+    void dropRow(size_t row) const; // the record at `row` left the order
 
     void load(quint32 recno);
     void loadNone();

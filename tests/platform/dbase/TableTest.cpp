@@ -317,6 +317,61 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbaseError, table->deleteRecord());
     }
 
+    // Deleting record after record keeps the order and the cursor right:
+    // the next record becomes current, the last one's predecessor at the end.
+    void deletingRecordAfterRecord()
+    {
+        auto table = makeTable();
+        table->setIndexName(QStringLiteral("kod"));
+        table->open();
+        QStringList expected;
+        for (int i = 30; i >= 1; --i)
+            addProduct(*table, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("n"));
+        for (int i = 1; i <= 30; ++i)
+            expected.append(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        table->first();
+        for (int i = 0; i < 10; ++i)
+            table->next();
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), expected.at(10));
+            table->deleteRecord();
+            expected.removeAt(10);
+            QCOMPARE(table->currentRow(), 10);
+        }
+        table->last();
+        table->deleteRecord();
+        expected.removeLast();
+        QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), expected.last());
+        QVERIFY(table->eof());
+        QCOMPARE(walk(*table), expected);
+        table->first();
+        while (!table->isEmpty())
+            table->deleteRecord();
+        QCOMPARE(table->recordCount(), 0);
+        QVERIFY(table->eof() && table->bof());
+    }
+
+    // Controls bind their fields when the table opens; an open made while they
+    // are switched off is announced when they are switched on again.
+    void openedWhileControlsDisabled()
+    {
+        auto table = makeTable();
+        QSignalSpy opened(table.get(), &Table::opened);
+        QSignalSpy closed(table.get(), &Table::closed);
+        table->disableControls();
+        table->open();
+        QCOMPARE(opened.count(), 0);
+        table->enableControls();
+        QCOMPARE(opened.count(), 1);
+        table->disableControls();
+        table->close();
+        table->enableControls();
+        QCOMPARE(closed.count(), 1);
+        table->disableControls();
+        table->enableControls();
+        QCOMPARE(opened.count(), 1);
+    }
+
     void navigationFlags()
     {
         auto table = makeTable();
