@@ -44,6 +44,17 @@ void XmlInput::failAt(int line, const QString &detail) const
     throw m_makeError(line, 0, detail);
 }
 
+int XmlInput::textLine() const
+{
+    // The reader stands after the text, whose line breaks it has counted;
+    // the line wanted is that of the text's first non-blank character.
+    const QStringView text = m_xml.text();
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    return int(m_xml.lineNumber() - text.mid(start).count(QLatin1Char('\n')));
+}
+
 void XmlInput::checkXml() const
 {
     if (m_xml.hasError())
@@ -192,7 +203,7 @@ bool XmlInput::nextChild()
             break;
         case QXmlStreamReader::Characters:
             if (!m_xml.isWhitespace())
-                fail(QStringLiteral("váratlan szöveg"));
+                failAt(textLine(), QStringLiteral("váratlan szöveg"));
             break;
         default:
             checkXml();
@@ -208,7 +219,7 @@ void XmlInput::skipEmpty()
         if (m_xml.isStartElement())
             fail(QStringLiteral("váratlan „%1” elem").arg(m_xml.name()));
         if (m_xml.isCharacters() && !m_xml.isWhitespace())
-            fail(QStringLiteral("váratlan szöveg"));
+            failAt(textLine(), QStringLiteral("váratlan szöveg"));
     }
 }
 

@@ -35,6 +35,8 @@ protected:
 
     [[noreturn]] void fail(const QString &detail) const; // at the reader's place
     [[noreturn]] void failAt(int line, const QString &detail) const;
+    // The line where the text that the reader has just read begins.
+    int textLine() const;
     // Fails when the reader met malformed XML.
     void checkXml() const;
 

@@ -3,6 +3,7 @@
 // with its choices of copies and pages; the report's own paper and
 // orientation whatever the queue's default paper is (Letter).
 #include "platform/report/MemoryDataSet.h"
+#include "platform/report/PreparedFile.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -309,6 +310,28 @@ private slots:
         QCOMPARE(reporttest::pdfPageSize(m_cups.outputFile()), QStringLiteral("595 x 842"));
     }
 
+    // A prepared report opened from its file prints like a fresh one, on its
+    // own paper and orientation.
+    void printsAnOpenedPreparedReport()
+    {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("the private print queue did not start (see printsWithoutDialog)");
+        QVERIFY(reporttest::copyTemplate(QStringLiteral("fekvo.lrf")));
+        const std::shared_ptr<const PreparedReport> landscape = prepare(QStringLiteral("fekvo.lrf"));
+        report::writePreparedFile(*landscape, QStringLiteral("fekvo.lrp"));
+        report::writePdf(*landscape, QStringLiteral("fekvo.pdf"));
+        m_cups.clearOutput();
+
+        report::PreviewWindow preview(m_report.preparedReport()); // the portrait list
+        preview.openPrepared(QStringLiteral("fekvo.lrp"));
+        printFromPreview(preview, [](QPrintDialog *) { return true; });
+
+        QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+        QCOMPARE(reporttest::pdfPageSize(m_cups.outputFile()), QStringLiteral("842 x 595"));
+        const QString mismatch = sameWordsOnSheet(QStringLiteral("fekvo.pdf"), m_cups.outputFile());
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     // Pages that the report does not have are refused before any job starts.
     void rangeBeyondTheReport()
     {
@@ -344,6 +367,11 @@ private:
                                  const std::function<bool(QPrintDialog *)> &choose)
     {
         report::PreviewWindow preview(prepared);
+        printFromPreview(preview, choose);
+    }
+
+    static void printFromPreview(report::PreviewWindow &preview, const std::function<bool(QPrintDialog *)> &choose)
+    {
         preview.show();
         bool chosen = false;
         reporttest::onNextModal([&](QWidget *window) {
