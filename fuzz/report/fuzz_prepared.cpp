@@ -1,6 +1,7 @@
 // Prepared-report files (.lrp) are opened from anywhere the user points the
 // preview at: reading one must end in pages or a ReportError, never in a
 // crash or a hang, and what was read must write and read back the same.
+#include "fuzz/report/Spelling.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/ReportError.h"
 
@@ -29,15 +30,22 @@ QStringList texts(const report::PreparedReport &prepared)
     return result;
 }
 
+// The words of the format.
+constexpr const char *words[] = {
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<preparedReport version=\"1\"", "</preparedReport>", "<page>",
+    "</page>", "<page/>", "<text", "</text>", "<line", "<rect", "<picture", "</picture>", ">", "/>", " x=\"", " y=\"",
+    " width=\"", " height=\"", " x1=\"", " y1=\"", " x2=\"", " y2=\"", " line-width=\"", " font-family=\"",
+    " font-size=\"", " bold=\"", " italic=\"", " align=\"", " valign=\"", " wrap=\"", " frame=\"",
+    " frame-width=\"", " keep-aspect=\"", " name=\"", " size=\"A4\"", " orientation=\"landscape\"", "\"", "true",
+    "right", "middle", "all", "left top", "12.5", "-3", "1e4", "&#13;", "&amp;", "<!-- -->", fuzzreport::tinyPng,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Inputs that start with byte 1 are the items of a page, so that the
-    // fuzzer reaches the items without first finding the whole frame.
-    if (!bytes.isEmpty() && bytes.front() == '\x01')
-        bytes = "<preparedReport version=\"1\"><page>" + bytes.mid(1) + "</page></preparedReport>";
+    const QByteArray bytes = fuzzreport::spelt(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), words,
+                                               "<preparedReport version=\"1\"><page>", "</page></preparedReport>");
     report::PreparedReport parsed;
     try {
         parsed = report::parsePreparedReport(bytes, QStringLiteral("fuzz.lrp"));
