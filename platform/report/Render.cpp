@@ -2,10 +2,10 @@
 
 #include "platform/report/ReportError.h"
 
+#include <QPageRanges>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
