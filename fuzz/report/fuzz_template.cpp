@@ -1,6 +1,7 @@
 // Template files come from the data folder, where anyone may put anything:
 // reading one, and laying it out over a small data set, must end in a page
 // list or a ReportError, never in a crash or a hang.
+#include "fuzz/report/Spelling.h"
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Preparer.h"
 #include "platform/report/ReportError.h"
@@ -12,9 +13,26 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// The words of the format, with a few expressions over the data sets below.
+constexpr const char *words[] = {
+    "<page", " orientation=\"landscape\"", " margin-top=\"", " margin-bottom=\"", "<band", " type=\"",
+    "pageHeader", "pageFooter", "title", "summary", "masterData", "detailData", "groupHeader", "groupFooter",
+    " height=\"", " dataset=\"t\"", " dataset=\"u\"", " rows=\"current\"", " condition=\"", " group=\"g\"",
+    " expression=\"", "</band>", "<text", "</text>", "<line", "<rect", "<picture", "</picture>", ">", "/>", "\"",
+    " x=\"", " y=\"", " width=\"", " x1=\"", " y1=\"", " x2=\"", " y2=\"", " line-width=\"", " format=\"",
+    " align=\"right", " wrap=\"true", " frame=\"all", " keep-aspect=\"", " file=\"", "%9.2N", "0.00",
+    "yyyy.mm.dd", "[t.A]", "[t.B]", "[u.D]", "[t.C]", "[SUM(t.B)]", "[PAGE]", "[TOTALPAGES]", "[v]", "t.B &gt; 0",
+    "IF(", "YEAR(", "LEFT(", "FORMAT(", ", ", ")", "5", "300", "0.5", fuzzreport::tinyPng,
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = fuzzreport::spelt(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), words,
+                                               "<report>", "</report>");
     try {
         // No folder: a picture named by file is never found.
         const report::Template parsed = report::parseTemplate(bytes, QStringLiteral("fuzz.lrf"),

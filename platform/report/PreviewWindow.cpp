@@ -1,12 +1,16 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
+#include "platform/report/ReportError.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -27,6 +31,28 @@ namespace {
 constexpr double zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 constexpr int pageGap = 12; // pixels between pages and around them
 
+const QString pdfFilter = QStringLiteral("PDF-fájl (*.pdf)");
+const QString preparedFilter = QStringLiteral("Előkészített jelentés (*.lrp)");
+
+const QString helpText = QStringLiteral(
+    "A nyomtatási előnézet gombjai és billentyűi:\n\n"
+    "Kicsinyítés, Nagyítás: kisebbre vagy nagyobbra veszi a lapokat; a köztük álló listából a nagyítás mértéke "
+    "közvetlenül is választható.\n\n"
+    "Megnyitás: korábban mentett előkészített jelentés (.lrp fájl) megnyitása ebben az ablakban; utána ugyanúgy "
+    "nézhető, kereshető, nyomtatható és menthető, mint egy frissen elkészült jelentés.\n\n"
+    "Mentés: a jelentés mentése PDF-fájlba, vagy előkészített jelentésként (.lrp fájl), amelyet a Megnyitás gomb "
+    "később visszatölt. Hogy melyik, azt a fájlnév végződése (.pdf vagy .lrp), ennek híján a választott fájltípus "
+    "dönti el.\n\n"
+    "Nyomtatás: a nyomtatási ablakban választható a nyomtató, a példányszám és a nyomtatandó oldalak; a lapok "
+    "mindig a jelentés saját papírméretén és tájolásában, eredeti méretükben kerülnek a nyomtatóra.\n\n"
+    "Keresés: a mellette álló mezőbe írt szöveg következő előfordulását keresi meg, jelöli meg és mutatja meg a "
+    "lapokon (a kis- és nagybetű nem számít); az utolsó találat után elölről kezdi. A mezőben az Enter ugyanezt "
+    "teszi.\n\n"
+    "Súgó: ez a leírás.\n\n"
+    "Bezárás vagy Esc: az előnézet bezárása.\n\n"
+    "Nyilak, Page Up, Page Down: görgetés a lapokon, ha a lapok területén áll a kijelölés (kattintson a "
+    "lapokra).");
+
 } // namespace
 
 // Paints the pages of a report under each other at a zoom, and marks the
@@ -34,7 +60,7 @@ constexpr int pageGap = 12; // pixels between pages and around them
 class PageView : public QWidget
 {
 public:
-    PageView(const PreparedReport &report, QWidget *parent) : QWidget(parent), m_report(report)
+    PageView(std::shared_ptr<const PreparedReport> report, QWidget *parent) : QWidget(parent), m_report(std::move(report))
     {
         setObjectName(QStringLiteral("pages"));
         setAutoFillBackground(true);
@@ -67,6 +93,14 @@ public:
                 mm.height() * scale};
     }
 
+    void setReport(std::shared_ptr<const PreparedReport> report)
+    {
+        m_report = std::move(report);
+        m_markPage = -1;
+        relayout();
+        update();
+    }
+
     void setMark(int page, const QRectF &mm)
     {
         m_markPage = page;
@@ -78,7 +112,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        for (int page = 0; page < int(m_report.pages.size()); ++page) {
+        for (int page = 0; page < int(m_report->pages.size()); ++page) {
             const QRectF area = pageRect(page);
             if (!area.intersects(event->rect()))
                 continue;
@@ -86,7 +120,7 @@ protected:
             painter.save();
             painter.translate(area.topLeft());
             painter.scale(m_zoom, m_zoom);
-            paintPage(painter, m_report.pages[std::size_t(page)]);
+            paintPage(painter, m_report->pages[std::size_t(page)]);
             painter.restore();
             if (page == m_markPage) {
                 painter.setPen(QPen(Qt::red, 2));
@@ -101,19 +135,19 @@ private:
 
     QSizeF pagePixels() const
     {
-        const QSizeF mm = m_report.pageSize();
+        const QSizeF mm = m_report->pageSize();
         return {mm.width() * pixelsPerMm(), mm.height() * logicalDpiY() / 25.4 * m_zoom};
     }
 
     void relayout()
     {
         const QSizeF size = pagePixels();
-        const int pages = int(m_report.pages.size());
+        const int pages = int(m_report->pages.size());
         setFixedSize(int(std::ceil(size.width())) + 2 * pageGap,
                      int(std::ceil(pages * (size.height() + pageGap))) + pageGap);
     }
 
-    const PreparedReport &m_report;
+    std::shared_ptr<const PreparedReport> m_report;
     double m_zoom = 1.0;
     int m_markPage = -1;
     QRectF m_mark;
@@ -123,7 +157,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PreparedReport> report, QWidg
     : QDialog(parent), m_report(std::move(report))
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(QStringLiteral("Nyomtatási előnézet – %1").arg(m_report->name));
+    showTitle();
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
@@ -143,14 +177,17 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PreparedReport> report, QWidg
     m_findText->setObjectName(QStringLiteral("findText"));
     m_findText->setPlaceholderText(QStringLiteral("Keresett szöveg"));
     QPushButton *find = button("find", QStringLiteral("Keresés"));
-    QPushButton *save = button("save", QStringLiteral("Mentés PDF-be"));
+    QPushButton *open = button("load", QStringLiteral("Megnyitás"));
+    QPushButton *save = button("save", QStringLiteral("Mentés"));
     QPushButton *print = button("print", QStringLiteral("Nyomtatás"));
+    QPushButton *help = button("help", QStringLiteral("Súgó"));
     QPushButton *close = button("close", QStringLiteral("Bezárás"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
 
     auto *tools = new QHBoxLayout;
-    for (QWidget *widget : std::initializer_list<QWidget *>{zoomOut, m_zoomBox, zoomIn, m_findText, find, save, print})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{zoomOut, m_zoomBox, zoomIn, open, save, print, m_findText, find, help})
         tools->addWidget(widget);
     tools->addWidget(m_status, 1);
     tools->addWidget(close);
@@ -158,7 +195,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PreparedReport> report, QWidg
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scroll"));
     m_scroll->setAlignment(Qt::AlignHCenter);
-    m_pages = new PageView(*m_report, m_scroll);
+    m_pages = new PageView(m_report, m_scroll);
     m_scroll->setWidget(m_pages);
 
     auto *layout = new QVBoxLayout(this);
@@ -171,8 +208,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PreparedReport> report, QWidg
             [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
     connect(find, &QPushButton::clicked, this, &PreviewWindow::findClicked);
     connect(m_findText, &QLineEdit::returnPressed, this, &PreviewWindow::findClicked);
+    connect(open, &QPushButton::clicked, this, &PreviewWindow::openClicked);
     connect(save, &QPushButton::clicked, this, &PreviewWindow::saveClicked);
     connect(print, &QPushButton::clicked, this, &PreviewWindow::printClicked);
+    connect(help, &QPushButton::clicked, this, &PreviewWindow::helpClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     resize(900, 700);
@@ -251,9 +290,29 @@ QString PreviewWindow::foundText() const
     return std::get<TextItem>(item).text;
 }
 
+void PreviewWindow::showTitle()
+{
+    setWindowTitle(QStringLiteral("Nyomtatási előnézet – %1").arg(m_report->name));
+}
+
 void PreviewWindow::saveAsPdf(const QString &fileName) const
 {
     writePdf(*m_report, fileName);
+}
+
+void PreviewWindow::saveAsPrepared(const QString &fileName) const
+{
+    writePreparedFile(*m_report, fileName);
+}
+
+void PreviewWindow::openPrepared(const QString &fileName)
+{
+    m_report = std::make_shared<const PreparedReport>(readPreparedFile(fileName));
+    m_pages->setReport(m_report);
+    m_foundPage = -1;
+    m_foundItem = -1;
+    m_status->clear();
+    showTitle();
 }
 
 void PreviewWindow::findClicked()
@@ -261,25 +320,73 @@ void PreviewWindow::findClicked()
     findNext(m_findText->text());
 }
 
+void PreviewWindow::openClicked()
+{
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Megnyitás"), QString(), preparedFilter);
+    if (fileName.isEmpty())
+        return;
+    try {
+        openPrepared(fileName);
+    } catch (const ReportError &error) {
+        showError(error.message());
+    }
+}
+
 void PreviewWindow::saveClicked()
 {
     QString suggested = m_report->name;
     suggested.replace(QRegularExpression(QStringLiteral("\\.[^.]*$")), QString());
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Mentés PDF-be"),
-                                                          suggested + QStringLiteral(".pdf"),
-                                                          QStringLiteral("PDF-fájl (*.pdf)"));
-    if (!fileName.isEmpty())
-        saveAsPdf(fileName);
+    QString filter = pdfFilter;
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Mentés"), suggested + QStringLiteral(".pdf"),
+                                                    pdfFilter + QStringLiteral(";;") + preparedFilter, &filter);
+    if (fileName.isEmpty())
+        return;
+    // The name's ending decides; without a known one, the chosen file type.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    bool prepared = suffix == QLatin1String("lrp");
+    if (!prepared && suffix != QLatin1String("pdf")) {
+        prepared = filter == preparedFilter;
+        fileName += prepared ? QStringLiteral(".lrp") : QStringLiteral(".pdf");
+    }
+    try {
+        if (prepared)
+            saveAsPrepared(fileName);
+        else
+            saveAsPdf(fileName);
+    } catch (const ReportError &error) {
+        showError(error.message());
+    }
 }
 
 void PreviewWindow::printClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_report->pageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() == QDialog::Accepted)
+    dialog.setMinMax(1, int(m_report->pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
         printPages(*m_report, printer);
+    } catch (const ReportError &error) {
+        showError(error.message());
+    }
+}
+
+void PreviewWindow::helpClicked()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Súgó – nyomtatási előnézet"), helpText, QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("helpBox"));
+    box.exec();
+}
+
+void PreviewWindow::showError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Hiba"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.exec();
 }
 
 void PreviewWindow::done(int result)

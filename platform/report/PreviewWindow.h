@@ -17,9 +17,10 @@ namespace report {
 class PageView;
 
 // The preview of a prepared report: its pages under each other, with zoom,
-// find, save as PDF, print (through the printer dialog) and close. It keeps
-// its own reference to the pages, so it stays usable after the report that
-// prepared them is gone.
+// open (a saved prepared report), save (as PDF or as a prepared report),
+// print (through the printer dialog), find, help and close. It keeps its own
+// reference to the pages, so it stays usable after the report that prepared
+// them is gone.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -41,6 +42,11 @@ public:
 
     // Writes the pages into a PDF file. Throws ReportError.
     void saveAsPdf(const QString &fileName) const;
+    // Writes the pages into a prepared-report file (.lrp). Throws ReportError.
+    void saveAsPrepared(const QString &fileName) const;
+    // Shows the pages of a prepared-report file in place of the present ones.
+    // Throws ReportError, and then keeps the present pages.
+    void openPrepared(const QString &fileName);
 
     void done(int result) override;
 
@@ -51,9 +57,13 @@ Q_SIGNALS:
 private:
     void zoomBy(int steps);
     void findClicked();
+    void openClicked();
     void saveClicked();
     void printClicked();
+    void helpClicked();
     void showZoom();
+    void showTitle();
+    void showError(const QString &text);
 
     std::shared_ptr<const PreparedReport> m_report;
     PageView *m_pages = nullptr;

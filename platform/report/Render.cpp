@@ -2,15 +2,17 @@
 
 #include "platform/report/ReportError.h"
 
+#include <QPageRanges>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <algorithm>
 #include <functional>
-#include <limits>
+#include <numeric>
+#include <vector>
 
 namespace report {
 
@@ -107,18 +109,88 @@ private:
     double m_y;
 };
 
-// Pages `from` to `to`, counted from 1 and both included.
-void paintAll(const PreparedReport &report, QPainter &painter, const std::function<bool()> &newPage, int from = 1,
-              int to = std::numeric_limits<int>::max())
+// Paints the pages of the list (0-based), each on a sheet of its own.
+void paintAll(const PreparedReport &report, QPainter &painter, const std::function<bool()> &newPage,
+              const std::vector<std::size_t> &pages)
 {
     bool first = true;
-    const int last = std::min(to, int(report.pages.size()));
-    for (int page = std::max(from, 1); page <= last; ++page) {
+    for (const std::size_t page : pages) {
         if (!first && !newPage())
             throw ReportError(QStringLiteral("A(z) „%1” jelentés új lapja nem kezdhető meg.").arg(report.name));
         first = false;
-        paintPage(painter, report.pages[std::size_t(page - 1)]);
+        paintPage(painter, report.pages[page]);
     }
+}
+
+std::vector<std::size_t> allPages(const PreparedReport &report)
+{
+    std::vector<std::size_t> pages(report.pages.size());
+    std::iota(pages.begin(), pages.end(), std::size_t(0));
+    return pages;
+}
+
+// The pages that the printer is set up for: all of them, or the ranges the
+// printer dialog asked for.
+std::vector<std::size_t> chosenPages(const PreparedReport &report, const QPrinter &printer)
+{
+    const QPageRanges ranges = printer.pageRanges();
+    if (printer.printRange() != QPrinter::PageRange || ranges.isEmpty())
+        return allPages(report);
+    std::vector<std::size_t> pages;
+    for (std::size_t page = 0; page < report.pages.size(); ++page) {
+        if (ranges.contains(int(page) + 1))
+            pages.push_back(page);
+    }
+    if (pages.empty()) {
+        throw ReportError(QStringLiteral("A(z) „%1” jelentés %2 oldalas: a kért oldalak (%3) között nincs nyomtatható lap.")
+                              .arg(report.name)
+                              .arg(report.pages.size())
+                              .arg(ranges.toString()));
+    }
+    return pages;
+}
+
+// Where Qt's CUPS print engine keeps the job's further CUPS options, as a
+// list of names and values; other print engines ignore it.
+constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Qt asks CUPS for a landscape job with the option "landscape" without a
+// value, which CUPS reads as "false": the queue then lays the turned page on
+// an upright sheet instead of turning the sheet. The same option with its
+// value, named after Qt's, is the one CUPS keeps.
+void requestOrientation(QPrinter &printer, QPageLayout::Orientation orientation)
+{
+    QPrintEngine *engine = printer.printEngine();
+    const QStringList options = engine->property(cupsOptionsKey).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options.at(i) != QLatin1String("landscape") && options.at(i) != QLatin1String("orientation-requested"))
+            kept << options.at(i) << options.at(i + 1);
+    }
+    if (orientation == QPageLayout::Landscape)
+        kept << QStringLiteral("landscape") << QStringLiteral("true");
+    engine->setProperty(cupsOptionsKey, kept);
+}
+
+// The pages define their paper: whatever the printer dialog or the queue's
+// defaults put on the printer (Letter on many queues), the job goes out on
+// the report's own paper size and orientation, with the items 1:1 from the
+// sheet's corner (they carry the template's margins).
+void usePaperOf(const PreparedReport &report, QPrinter &printer)
+{
+    const QPageLayout paper = report.pageLayout();
+    printer.setFullPage(true);
+    // Not setPageLayout: a printer refuses a layout whose margins are
+    // narrower than it can print, and keeps its own paper then.
+    const bool sized = printer.setPageSize(paper.pageSize());
+    const bool turned = printer.setPageOrientation(paper.orientation());
+    const QPageLayout result = printer.pageLayout();
+    if (!sized || !turned || !result.pageSize().isEquivalentTo(paper.pageSize())
+        || result.orientation() != paper.orientation()) {
+        throw ReportError(QStringLiteral("A(z) „%1” nyomtató nem tudja a(z) „%2” jelentés papírját (%3) használni.")
+                              .arg(printer.printerName(), report.name, paper.pageSize().name()));
+    }
+    requestOrientation(printer, paper.orientation());
 }
 
 } // namespace
@@ -143,26 +215,22 @@ void writePdf(const PreparedReport &report, const QString &fileName)
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("A(z) „%1” PDF-fájl nem írható.").arg(fileName));
-    paintAll(report, painter, [&] { return writer.newPage(); });
+    paintAll(report, painter, [&] { return writer.newPage(); }, allPages(report));
     if (!painter.end())
         throw ReportError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(fileName));
 }
 
 void printPages(const PreparedReport &report, QPrinter &printer)
 {
-    // The items carry the margins of the template; the printer must not add its own.
-    printer.setFullPage(true);
-    printer.setPageLayout(report.pageLayout());
+    const std::vector<std::size_t> pages = chosenPages(report, printer);
+    usePaperOf(report, printer);
     printer.setDocName(report.name);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw ReportError(QStringLiteral("A(z) „%1” jelentés nyomtatása nem indítható el a(z) „%2” nyomtatón.")
                               .arg(report.name, printer.printerName()));
     }
-    // The printer dialog may ask for some pages only.
-    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
-    paintAll(report, painter, [&] { return printer.newPage(); }, range ? printer.fromPage() : 1,
-             range ? printer.toPage() : std::numeric_limits<int>::max());
+    paintAll(report, painter, [&] { return printer.newPage(); }, pages);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         throw ReportError(QStringLiteral("A(z) „%1” jelentés nyomtatása nem sikerült a(z) „%2” nyomtatón.")
                               .arg(report.name, printer.printerName()));

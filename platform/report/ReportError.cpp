@@ -9,7 +9,12 @@ ReportError::ReportError(const QString &message)
 
 QString Place::text() const
 {
-    QString result = QStringLiteral("„%1” jelentéssablon").arg(fileName);
+    return placeText(QStringLiteral("jelentéssablon"), fileName, line, column);
+}
+
+QString placeText(const QString &kind, const QString &fileName, int line, int column)
+{
+    QString result = QStringLiteral("„%1” %2").arg(fileName, kind);
     if (line > 0) {
         result += QStringLiteral(", %1. sor").arg(line);
         if (column > 0)

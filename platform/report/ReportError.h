@@ -36,4 +36,9 @@ struct Place
 // A ReportError whose text begins with the template's place.
 ReportError templateError(const Place &place, const QString &detail);
 
+// "„marcius.lrp” előkészített jelentés, 3. sor, 5. oszlop": a place in a file
+// of the engine, `kind` naming what the file is. Line and column are left
+// out when 0.
+QString placeText(const QString &kind, const QString &fileName, int line, int column);
+
 } // namespace report

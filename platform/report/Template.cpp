@@ -1,16 +1,13 @@
 #include "platform/report/Template.h"
 
-#include <QBuffer>
+#include "platform/report/XmlInput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
-#include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 
-#include <cmath>
 #include <utility>
 
 namespace report {
@@ -20,9 +17,6 @@ namespace {
 // Templates are small; these bounds keep a damaged or hostile file from
 // taking the memory of the program.
 constexpr qint64 maxTemplateBytes = 16 * 1024 * 1024;
-constexpr qint64 maxPictureBytes = 16 * 1024 * 1024;
-constexpr int maxPicturePixels = 8000; // per side
-constexpr double maxMillimetres = 10000;
 
 const QSizeF a4Portrait(210, 297);
 
@@ -39,116 +33,27 @@ constexpr BandName bandNames[] = {
     {"groupHeader", BandType::GroupHeader}, {"groupFooter", BandType::GroupFooter},
 };
 
-class TemplateReader
+class TemplateReader : public XmlInput
 {
 public:
     TemplateReader(const QByteArray &xml, const QString &fileName, const QString &folder)
-        : m_xml(xml), m_folder(folder)
+        : XmlInput(xml,
+                   [fileName](int line, int column, const QString &detail) {
+                       return templateError(Place{fileName, line, column}, detail);
+                   }),
+          m_folder(folder)
     {
         m_template.fileName = fileName;
     }
 
     Template read()
     {
-        while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::DTD)
-                fail(QStringLiteral("a sablon nem tartalmazhat dokumentumtípus-deklarációt (DTD)"));
-            if (token == QXmlStreamReader::StartElement) {
-                if (m_xml.name() != QLatin1String("report"))
-                    fail(QStringLiteral("a gyökérelem neve „report” kell legyen, nem „%1”").arg(m_xml.name()));
-                readReport();
-            }
-        }
-        if (m_xml.hasError())
-            fail(xmlErrorText());
-        if (!m_sawRoot)
-            fail(QStringLiteral("a sablon üres"));
+        readDocument("report", [this] { readReport(); });
         validate();
         return std::move(m_template);
     }
 
 private:
-    Place place() const
-    {
-        return Place{m_template.fileName, int(m_xml.lineNumber()), int(m_xml.columnNumber())};
-    }
-
-    [[noreturn]] void fail(const QString &detail) const
-    {
-        throw templateError(place(), detail);
-    }
-
-    [[noreturn]] void failAt(int line, const QString &detail) const
-    {
-        throw templateError(Place{m_template.fileName, line, 0}, detail);
-    }
-
-    QString xmlErrorText() const
-    {
-        return QStringLiteral("hibás XML: %1").arg(m_xml.errorString());
-    }
-
-    void checkAttributes(std::initializer_list<const char *> allowed)
-    {
-        for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
-            bool known = false;
-            for (const char *name : allowed)
-                known = known || attribute.name() == QLatin1String(name);
-            if (!known) {
-                fail(QStringLiteral("a(z) „%1” elemnek nincs „%2” tulajdonsága")
-                         .arg(m_xml.name(), attribute.qualifiedName()));
-            }
-        }
-    }
-
-    bool has(const char *name) const
-    {
-        return m_xml.attributes().hasAttribute(QLatin1String(name));
-    }
-
-    QString text(const char *name, const QString &fallback = QString()) const
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        return attributes.hasAttribute(QLatin1String(name)) ? attributes.value(QLatin1String(name)).toString()
-                                                            : fallback;
-    }
-
-    double number(const char *name, double fallback, double minimum = -maxMillimetres,
-                  double maximum = maxMillimetres) const
-    {
-        if (!has(name))
-            return fallback;
-        bool ok = false;
-        const double value = text(name).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < minimum || value > maximum) {
-            fail(QStringLiteral("a(z) „%1” tulajdonság értéke („%2”) nem %3 és %4 közötti szám")
-                     .arg(QLatin1String(name), text(name))
-                     .arg(minimum)
-                     .arg(maximum));
-        }
-        return value;
-    }
-
-    double requiredNumber(const char *name, double minimum = -maxMillimetres) const
-    {
-        if (!has(name))
-            fail(QStringLiteral("hiányzik a(z) „%1” tulajdonság a(z) „%2” elemből").arg(QLatin1String(name), m_xml.name()));
-        return number(name, 0, minimum);
-    }
-
-    bool flag(const char *name, bool fallback) const
-    {
-        if (!has(name))
-            return fallback;
-        const QString value = text(name).trimmed().toLower();
-        if (value == QLatin1String("true") || value == QLatin1String("1") || value == QLatin1String("igen"))
-            return true;
-        if (value == QLatin1String("false") || value == QLatin1String("0") || value == QLatin1String("nem"))
-            return false;
-        fail(QStringLiteral("a(z) „%1” tulajdonság értéke („%2”) nem true vagy false").arg(QLatin1String(name), value));
-    }
-
     std::optional<Expression> expression(const char *name) const
     {
         if (!has(name))
@@ -156,37 +61,8 @@ private:
         return Expression::parse(text(name), Place{m_template.fileName, int(m_xml.lineNumber()), 0});
     }
 
-    // Elements without content of their own; comments and blanks are allowed.
-    void skipEmpty()
-    {
-        while (m_xml.readNext() != QXmlStreamReader::EndElement) {
-            if (m_xml.hasError())
-                fail(xmlErrorText());
-            if (m_xml.isStartElement())
-                fail(QStringLiteral("váratlan „%1” elem").arg(m_xml.name()));
-            if (m_xml.isCharacters() && !m_xml.isWhitespace())
-                fail(QStringLiteral("váratlan szöveg"));
-        }
-    }
-
-    // The text content of an element that has no child elements.
-    QString elementText()
-    {
-        QString result;
-        while (m_xml.readNext() != QXmlStreamReader::EndElement) {
-            if (m_xml.hasError())
-                fail(xmlErrorText());
-            if (m_xml.isStartElement())
-                fail(QStringLiteral("váratlan „%1” elem").arg(m_xml.name()));
-            if (m_xml.isCharacters())
-                result += m_xml.text();
-        }
-        return result;
-    }
-
     void readReport()
     {
-        m_sawRoot = true;
         checkAttributes({"version"});
         if (has("version") && text("version") != QLatin1String("1"))
             fail(QStringLiteral("ismeretlen sablonváltozat: „%1”").arg(text("version")));
@@ -203,23 +79,14 @@ private:
                 fail(QStringLiteral("ismeretlen elem: „%1”").arg(m_xml.name()));
             }
         }
-        if (m_xml.hasError())
-            fail(xmlErrorText());
+        checkXml();
     }
 
     void readPage()
     {
         checkAttributes({"size", "orientation", "margin-left", "margin-top", "margin-right", "margin-bottom"});
-        if (has("size") && text("size").compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("csak A4-es papírméret lehet, nem „%1”").arg(text("size")));
         PageSetup &page = m_template.page;
-        const QString orientation = text("orientation", QStringLiteral("portrait"));
-        if (orientation == QLatin1String("portrait"))
-            page.orientation = QPageLayout::Portrait;
-        else if (orientation == QLatin1String("landscape"))
-            page.orientation = QPageLayout::Landscape;
-        else
-            fail(QStringLiteral("az „orientation” értéke portrait vagy landscape lehet, nem „%1”").arg(orientation));
+        page.orientation = paperOrientation();
         const QSizeF size = page.pageSize();
         page.marginLeft = number("margin-left", page.marginLeft, 0, size.width());
         page.marginTop = number("margin-top", page.marginTop, 0, size.height());
@@ -280,8 +147,7 @@ private:
 
         while (m_xml.readNextStartElement())
             band.objects.push_back(readObject());
-        if (m_xml.hasError())
-            fail(xmlErrorText());
+        checkXml();
         m_template.bands.push_back(std::move(band));
     }
 
@@ -307,7 +173,7 @@ private:
             checkAttributes({"x", "y", "width", "height", "line-width", "condition"});
             object.condition = expression("condition");
             RectObject rect;
-            rect.rect = readRect();
+            rect.rect = bounds();
             rect.width = number("line-width", rect.width, 0, 20);
             skipEmpty();
             object.content = rect;
@@ -321,90 +187,32 @@ private:
         return object;
     }
 
-    QRectF readRect() const
-    {
-        return QRectF(requiredNumber("x"), requiredNumber("y"), requiredNumber("width", 0), requiredNumber("height", 0));
-    }
-
     TextObject readText()
     {
         TextObject object;
         const int line = int(m_xml.lineNumber());
-        object.rect = readRect();
+        object.rect = bounds();
         object.displayFormat = text("format");
         object.wordWrap = flag("wrap", false);
-        object.font.family = text("font-family", object.font.family);
-        object.font.pointSize = number("font-size", object.font.pointSize, 1, 200);
-        object.font.bold = flag("bold", false);
-        object.font.italic = flag("italic", false);
-        object.frame = readFrame();
-
-        Qt::Alignment horizontal = Qt::AlignLeft;
-        const QString align = text("align", QStringLiteral("left"));
-        if (align == QLatin1String("center"))
-            horizontal = Qt::AlignHCenter;
-        else if (align == QLatin1String("right"))
-            horizontal = Qt::AlignRight;
-        else if (align != QLatin1String("left"))
-            fail(QStringLiteral("az „align” értéke left, center vagy right lehet, nem „%1”").arg(align));
-        Qt::Alignment vertical = Qt::AlignTop;
-        const QString valign = text("valign", QStringLiteral("top"));
-        if (valign == QLatin1String("middle"))
-            vertical = Qt::AlignVCenter;
-        else if (valign == QLatin1String("bottom"))
-            vertical = Qt::AlignBottom;
-        else if (valign != QLatin1String("top"))
-            fail(QStringLiteral("a „valign” értéke top, middle vagy bottom lehet, nem „%1”").arg(valign));
-        object.alignment = horizontal | vertical;
-
+        object.font = font();
+        object.frame = frame();
+        object.alignment = alignment();
         object.parts = parseText(elementText(), Place{m_template.fileName, line, 0});
         return object;
-    }
-
-    FrameStyle readFrame() const
-    {
-        FrameStyle frame;
-        frame.width = number("frame-width", frame.width, 0, 20);
-        const QStringList sides = text("frame").split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
-        for (const QString &side : sides) {
-            if (side == QLatin1String("all")) {
-                frame.left = frame.top = frame.right = frame.bottom = true;
-            } else if (side == QLatin1String("left")) {
-                frame.left = true;
-            } else if (side == QLatin1String("top")) {
-                frame.top = true;
-            } else if (side == QLatin1String("right")) {
-                frame.right = true;
-            } else if (side == QLatin1String("bottom")) {
-                frame.bottom = true;
-            } else {
-                fail(QStringLiteral("ismeretlen keretoldal: „%1” (all, left, top, right, bottom)").arg(side));
-            }
-        }
-        return frame;
     }
 
     PictureObject readPicture()
     {
         PictureObject picture;
-        picture.rect = readRect();
+        picture.rect = bounds();
         picture.keepAspect = flag("keep-aspect", true);
         const QString file = text("file");
-        const QString embedded = elementText().simplified().remove(QLatin1Char(' '));
-        QByteArray bytes;
+        const QString embedded = elementText().trimmed();
         if (!file.isEmpty() && !embedded.isEmpty())
             fail(QStringLiteral("a kép vagy fájlból, vagy a sablonba ágyazva adható meg, nem mindkettőből"));
-        if (!file.isEmpty()) {
-            bytes = readPictureFile(file);
-        } else if (!embedded.isEmpty()) {
-            auto decoded = QByteArray::fromBase64Encoding(embedded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                fail(QStringLiteral("a beágyazott kép nem érvényes base64 szöveg"));
-            bytes = std::move(*decoded);
-        } else {
+        if (file.isEmpty() && embedded.isEmpty())
             fail(QStringLiteral("a képnek meg kell adni a fájlját („file”) vagy a base64 tartalmát"));
-        }
-        picture.image = decodePicture(bytes);
+        picture.image = decodePicture(file.isEmpty() ? base64Content(embedded) : readPictureFile(file));
         return picture;
     }
 
@@ -431,24 +239,6 @@ private:
         if (pictureFile.size() > maxPictureBytes)
             fail(QStringLiteral("a(z) „%1” képfájl túl nagy").arg(name));
         return pictureFile.read(maxPictureBytes);
-    }
-
-    QImage decodePicture(const QByteArray &bytes) const
-    {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QByteArray kind = QImageReader::imageFormat(&buffer);
-        if (kind != "png" && kind != "jpeg")
-            fail(QStringLiteral("a kép csak PNG vagy JPEG lehet"));
-        QImageReader reader(&buffer, kind);
-        const QSize size = reader.size();
-        if (!size.isValid() || size.width() > maxPicturePixels || size.height() > maxPicturePixels)
-            fail(QStringLiteral("a kép mérete érvénytelen vagy túl nagy"));
-        QImage image = reader.read();
-        if (image.isNull())
-            fail(QStringLiteral("a kép nem olvasható: %1").arg(reader.errorString()));
-        return image;
     }
 
     void validate() const
@@ -496,10 +286,8 @@ private:
         }
     }
 
-    QXmlStreamReader m_xml;
     QString m_folder;
     Template m_template;
-    bool m_sawRoot = false;
 };
 
 } // namespace

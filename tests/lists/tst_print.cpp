@@ -119,9 +119,6 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 2);
         QVERIFY2(pages.at(0).contains(listtest::issuerName), qPrintable(pages.at(0)));
         checkRows(pages);
-        QEXPECT_FAIL("", "the printer dialog gives the job the queue's default paper (Letter here) in place of the "
-                         "list's A4, and the foot of each page is lost; the report engine has to keep its paper",
-                     Continue);
         QCOMPARE(reporttest::pdfPageSize(m_cups.outputFile()), QStringLiteral("595 x 842"));
     }
 

@@ -75,6 +75,40 @@ QString pdfPageSize(const QString &pdfPath)
     return QStringLiteral("%1 x %2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
 }
 
+QList<PdfWord> pdfWords(const QString &pdfPath)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression element(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" "
+                       "xMax=\"([\\d.-]+)\" yMax=\"([\\d.-]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = -1;
+    QSizeF sheet;
+    for (auto it = element.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength(1) > 0) {
+            ++page;
+            sheet = QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble());
+            continue;
+        }
+        QString text = match.captured(7);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF topLeft(match.captured(3).toDouble(), match.captured(4).toDouble());
+        const QPointF bottomRight(match.captured(5).toDouble(), match.captured(6).toDouble());
+        words.append(PdfWord{page, sheet, text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
 QString renderedText(report::Report &report)
 {
     report.prepareReport();

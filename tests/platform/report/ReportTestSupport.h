@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +33,19 @@ QString popplerOutput(const QString &tool, const QString &pdfPath);
 // The first page's size in whole points as pdfinfo reports it ("595 x 842"
 // for A4), or a null string without pdfinfo.
 QString pdfPageSize(const QString &pdfPath);
+
+// A word on a page of a PDF as `pdftotext -bbox` reads it: in points from
+// the top left corner of the sheet, as the sheet lies before any turn the
+// page asks for.
+struct PdfWord
+{
+    int page = 0; // 0-based
+    QSizeF sheet; // the page's sheet
+    QString text;
+    QRectF box;
+};
+// Every word of every page, or an empty list without pdftotext.
+QList<PdfWord> pdfWords(const QString &pdfPath);
 
 // Prepares the loaded report, writes it to "out.pdf" in the working folder
 // and returns the text read back from it.
