@@ -215,7 +215,12 @@ void InvoiceRegisterForm::setUpHeaderFields()
 
 void InvoiceRegisterForm::setUpLineFields()
 {
-    data::addLayoutFields(*table2);
+    // The calculated net value takes the place of the spare stored column of
+    // the same name, as field names do not tell letter case apart.
+    for (const dbase::FieldDef &def : table2->storedDefs()) {
+        if (def.name != "ERTEK")
+            data::addLayoutField(*table2, def.name);
+    }
     table2AFA = table2->fieldByName(QStringLiteral("AFA"));
     table2KESZLET = table2->fieldByName(QStringLiteral("KESZLET"));
     table2EGYSEGAR = table2->fieldByName(QStringLiteral("EGYSEGAR"));
