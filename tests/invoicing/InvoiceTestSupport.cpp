@@ -12,6 +12,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 
@@ -60,14 +61,15 @@ void initTestCase()
     QLocale::setDefault(QLocale::c());
 }
 
-StartedRegister::StartedRegister() : m_folder(std::make_unique<testsupport::DataFolder>())
+StartedRegister::StartedRegister(bool openRegister) : m_folder(std::make_unique<testsupport::DataFolder>())
 {
     apptest::resetProgramState();
     m_program = apptest::startProgram();
     format::setDateSettings({});
     ui::MessageBox::clear();
     settings::aktev = QStringLiteral("2012");
-    reopen();
+    if (openRegister)
+        reopen();
 }
 
 StartedRegister::~StartedRegister()
@@ -163,6 +165,12 @@ void inEntry(const std::function<void()> &command, const std::function<void(Tsza
         }
     });
     command();
+}
+
+bool copyTemplate(const QString &name)
+{
+    QFile::remove(name);
+    return QFile::copy(qEnvironmentVariable("MEROVALD_SOURCE_DIR") + QStringLiteral("/reports/") + name, name);
 }
 
 void answerBoxes(int count)

@@ -33,12 +33,12 @@ void initTestCase();
 class StartedRegister
 {
 public:
-    StartedRegister();
+    // `openRegister` false: the main window's command creates it.
+    explicit StartedRegister(bool openRegister = true);
     ~StartedRegister();
     StartedRegister(const StartedRegister &) = delete;
     StartedRegister &operator=(const StartedRegister &) = delete;
 
-    Teladasok &window() const { return **m_register; }
     // Creates the register again (as the main window's command does each time).
     void reopen();
 
@@ -82,6 +82,9 @@ QVariant storedHeader(const QString &kod, const QString &field);
 // open and `finish` is true, with its close box otherwise.
 void inEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1 &)> &action,
              bool finish = true);
+
+// Copies a template of reports/ into the data folder.
+bool copyTemplate(const QString &name);
 
 // Queues "OK" for the next `count` message boxes.
 void answerBoxes(int count = 8);
