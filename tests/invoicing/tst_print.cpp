@@ -6,12 +6,15 @@
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
 #include "invoicing/InvoicePrint.h"
-#include "platform/report/PreviewWindow.h"
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSet.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "registers/Uraktar.h"
 #include "registers/Uugyfelek.h"
 #include "tests/invoicing/InvoiceTestSupport.h"
+#include "tests/registers/RegisterTestSupport.h"
 #include "tests/platform/report/PrivateCups.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
@@ -43,21 +46,6 @@ QStringList printParameters()
     for (int i = 1; i <= 9; ++i)
         lines.append(ptabla.fieldByName(QStringLiteral("SOR%1").arg(i))->asString());
     return lines;
-}
-
-QStringList previewTexts(const QWidget &preview)
-{
-    QStringList texts;
-    const auto *window = qobject_cast<const report::PreviewWindow *>(&preview);
-    if (!window)
-        return texts;
-    for (const report::PreparedPage &page : window->report().pages) {
-        for (const report::PageItem &item : page.items) {
-            if (const auto *text = std::get_if<report::TextItem>(&item))
-                texts.append(text->text);
-        }
-    }
-    return texts;
 }
 
 QVariantMap invoice(const QString &kod)
@@ -218,7 +206,7 @@ private Q_SLOTS:
         invoicetest::addInvoice(invoice(QStringLiteral("2012-00004")), invoiceLines);
         QStringList shown;
         auto preview = testsupport::whenModal([&](QWidget &window) {
-            shown = previewTexts(window);
+            shown = registertest::preparedTexts(window);
             window.close();
         });
         eladasok->BitBtn6Click();
@@ -246,6 +234,47 @@ private Q_SLOTS:
         QCOMPARE(eladasok->table1POTL_FT->asFloat(), 0.0);
         QVERIFY(eladasok->table1LEZARVA->asString().isEmpty());
         QVERIFY(!fomenu->table1->isActive());
+    }
+
+    // The bilingual template of foreign-currency invoices reads the foreign
+    // header's fields and the amounts in forints; the domestic data sets'
+    // names are its names too.
+    void foreignTemplateRenders()
+    {
+        QVERIFY(invoicetest::copyTemplate(QStringLiteral("szamla_en.lrf")));
+        report::MemoryDataSet header({"KOD", "DATUM", "TELJ_DAT", "FIZ_HAT", "FIZMOD", "RENDMOD", "STORNO", "AVNEV1",
+                                      "AVNEV2", "AVIRSZAM", "AVVAROS", "AVCIM", "AVADOSZAM", "MEGJEGYZES", "NYELV",
+                                      "ARFOLYAM", "DEVIZAKOD", "BANK", "SZAMLFT", "AFA_ERTEK", "brutto_ertek",
+                                      "szamlft_ft", "afa_ertek_ft", "brutto_ertek_ft", "ALAP0", "ALAP5", "ALAP18",
+                                      "ALAP27", "afa0", "afa5", "afa18", "afa27", "ossz0", "ossz5", "ossz18", "ossz27"});
+        header.appendRow({"2012-00002", "2012.06.20", "2012.06.20", "2012.07.20", "Átutalás", "", "", "Wiener Hof GmbH",
+                          "", "1010", "Wien", "Ring 1", "ATU12345678", "", "Angol", 300.0, "EUR",
+                          "XX-12345678-12345678", 100, 27, 127.0, 30000.0, 8100.0, 38100.0, 0.0, 0.0, 0.0, 100.0, 0.0,
+                          0.0, 0.0, 27.0, 0.0, 0.0, 0.0, 127.0});
+        report::MemoryDataSet lines({"KOD", "CIKKSZAM", "NEV", "ITJ", "KESZLET", "MEGYSEG", "EGYSEGAR", "cafa", "ertek",
+                                     "brutto_ertek"});
+        lines.appendRow({"2012-00002", "00001", "Tokaji aszú", "2204", 4, "üveg", 25.0, "27%", 100.0, 127.0});
+        lines.setMasterLink(&header, QStringLiteral("KOD"), QStringLiteral("KOD"));
+        report::MemoryDataSet ptabla({"SOR1", "SOR2", "SOR4", "SOR5", "SOR6", "SOR7"});
+        ptabla.appendRow({" Eredeti példány.", "", "", "Számla/Invoice", "Készült 2 példányban.", ""});
+        fomenu->table1->open();
+        report::TableDataSet system(fomenu->table1);
+        report::Report report;
+        report.addDataSet(QStringLiteral("table1"), &header);
+        report.addDataSet(QStringLiteral("table2"), &lines);
+        report.addDataSet(QStringLiteral("System"), &system);
+        report.addDataSet(QStringLiteral("ptabla"), &ptabla);
+        report.loadFromFile(QStringLiteral("szamla_en.lrf"));
+        const QString text = reporttest::renderedText(report);
+        fomenu->table1->close();
+        for (const QString &expected :
+             {QStringLiteral("Számla/Invoice"), QStringLiteral("Invoice No.: 2012-00002"), QStringLiteral("Demó KFT"),
+              QStringLiteral("HU12345678"), QStringLiteral("XX-12345678-12345678"), QStringLiteral("Wiener Hof GmbH"),
+              QStringLiteral("ATU12345678"), QStringLiteral("EUR 300"), QStringLiteral("Tokaji aszú"),
+              QStringLiteral("127.00 EUR"), QStringLiteral("8,100.00 Ft"), QStringLiteral("38,100.00 Ft"),
+              QStringLiteral("1. oldal / page 1")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        }
     }
 
     // The road of one domestic invoice: "Számlázás (belföld)", "Új számla",
