@@ -392,9 +392,17 @@ void InvoiceEntryForm::focusLineGrid()
     DBGrid1->setSelectedColumn(column::code);
 }
 
+void InvoiceEntryForm::FormClose()
+{
+    if (m_owner.muvelet == abandonedInvoice || m_totalled || !table1->isActive())
+        return;
+    ui::runGuarded([this] { BBTmennyiClick(); });
+}
+
 void InvoiceEntryForm::BitBtn1Click()
 {
     BBTmennyiClick();
+    m_totalled = true;
     {
         const registers::ControlsDisabled quiet(*table1);
         table1->first();
@@ -426,6 +434,9 @@ void InvoiceEntryForm::BBTmennyiClick()
 
 void InvoiceEntryForm::productFill(const dbase::Table &products)
 {
+    // A register without products has none to give.
+    if (products.isEmpty())
+        return;
     const auto product = [&products](const char *name) { return products.fieldByName(QLatin1String(name)); };
     table1->edit();
     table1NEV->setAsString(product("NEV")->asString());

@@ -69,6 +69,10 @@ public:
     // Unless a new invoice is being written, the customer register is put on
     // the invoice's customer, so that the picker opens there.
     void FormActivate() override;
+    // Closed by its close box, the invoice is kept as by "Kész" but without
+    // its clean-up: the totals still run, so the stored header agrees with
+    // the lines stored with it.
+    void FormClose() override;
 
     void BitBtn1Click(); // "Kész"
     void BitBtn2Click(); // "Mégsem"
@@ -163,6 +167,7 @@ private:
 
     InvoiceRegisterForm &m_owner;
     QGridLayout *m_documentLayout = nullptr;
+    bool m_totalled = false; // "Kész" has run the totals as its last change
 };
 
 // The date at a calendar button's side takes the date the shared dialog

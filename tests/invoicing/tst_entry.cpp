@@ -273,6 +273,7 @@ private Q_SLOTS:
             testsupport::pressEnter();
             QCOMPARE(entry.table1->currentRow(), 1);
             QCOMPARE(entry.DBGrid1->selectedColumn(), code);
+            QVERIFY(cell(entry, name).isEmpty()); // the next row's code is not looked up
             QCOMPARE(entry.edalap->text(), QStringLiteral("330.00"));
             QCOMPARE(entry.DBGrid1->cellText(0, 10), QStringLiteral("330.00"));
         });
@@ -338,6 +339,45 @@ private Q_SLOTS:
             enterIn(entry, code);
             QCOMPARE(cell(entry, name), QStringLiteral("Alma"));
             QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+        });
+    }
+
+    // An empty product register gives no product: the row stays as it was.
+    void emptyProductRegister()
+    {
+        fforaktar->table1->emptyTable();
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("1")}});
+            auto shown = closeNextWith(QStringLiteral("button1"));
+            enterIn(entry, code);
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+            QVERIFY(cell(entry, name).isEmpty());
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+        }, false);
+    }
+
+    // An invoice date that is no date ends the pick of a transfer customer
+    // with the error report: the customer and the payment method are in,
+    // the due date is not.
+    void transferCustomerOnABadInvoiceDate()
+    {
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00002")},
+                                  {QStringLiteral("NEV1"), QStringLiteral("Átutaló")},
+                                  {QStringLiteral("FIZMOD"), QStringLiteral("Átutalás")},
+                                  {QStringLiteral("ATUT_HAT"), 8}});
+        newInvoice([](Tszamlaimp1 &entry) {
+            eladasok->table1DATUM->setAsString(QStringLiteral("hibás"));
+            auto picker = closeNextWith(QStringLiteral("button2"), [](QWidget &) {
+                fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            QCOMPARE(ui::MessageBox::shown().first().kind, ui::MessageBox::Kind::ErrorReport);
+            QCOMPARE(entry.DBEvevonev->text(), QStringLiteral("Átutaló"));
+            QCOMPARE(entry.DBcfizmod->text(), QStringLiteral("Átutalás"));
+            QCOMPARE(entry.dbe_fizhat->text(), format::dateToStr(QDate::currentDate()));
+            QVERIFY(fugyfelek->betuk->text().isEmpty());
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
         });
     }
 

@@ -338,6 +338,8 @@ private Q_SLOTS:
                  (QStringList{"-1", "-2", "-3"}));
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET")),
                  (QStringList{"1", "2", "3"}));
+        // The stored totals agree with the stored lines.
+        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00008"), QStringLiteral("SZAMLFT")).toDouble(), -600.0);
     }
 
     // With no invoice, the commands that need one say so and store nothing.
