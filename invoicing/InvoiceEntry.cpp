@@ -402,7 +402,6 @@ void InvoiceEntryForm::FormClose()
 void InvoiceEntryForm::BitBtn1Click()
 {
     BBTmennyiClick();
-    m_totalled = true;
     {
         const registers::ControlsDisabled quiet(*table1);
         table1->first();
@@ -414,6 +413,7 @@ void InvoiceEntryForm::BitBtn1Click()
         }
         table1->first();
     }
+    m_totalled = true;
     close();
 }
 

@@ -200,7 +200,6 @@ void InvoiceRegisterForm::setUpHeaderFields()
     table1STORNO = table1->fieldByName(QStringLiteral("STORNO"));
     table1SZAMLFT = table1->fieldByName(QStringLiteral("SZAMLFT"));
     table1AFA_ERTEK = table1->fieldByName(QStringLiteral("AFA_ERTEK"));
-    table1ALAP0 = table1->fieldByName(QStringLiteral("ALAP0"));
     table1MINDOSSZES = table1->fieldByName(QStringLiteral("MINDOSSZES"));
 
     table1brutto_ertek = table1->addCalculatedField(QStringLiteral("brutto_ertek"), Kind::Float);

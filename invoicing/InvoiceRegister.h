@@ -117,7 +117,6 @@ public:
     dbase::Field *table1STORNO = nullptr;
     dbase::Field *table1SZAMLFT = nullptr;
     dbase::Field *table1AFA_ERTEK = nullptr;
-    dbase::Field *table1ALAP0 = nullptr;
     dbase::Field *table1MINDOSSZES = nullptr;
     dbase::Field *table1brutto_ertek = nullptr;
     dbase::Field *table1cteljesitve = nullptr;

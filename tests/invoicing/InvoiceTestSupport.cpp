@@ -156,6 +156,8 @@ void inEntry(const std::function<void()> &command, const std::function<void(Tsza
         auto *entry = qobject_cast<Tszamlaimp1 *>(&window);
         QVERIFY2(entry, "the entry window did not come");
         QVERIFY(entry == szamlaimp1);
+        // Keys typed without a target go to the focus, which an inactive window has not.
+        QVERIFY(QTest::qWaitForWindowActive(entry));
         action(*entry);
         if (entry->isVisible()) {
             if (finish)
