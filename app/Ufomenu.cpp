@@ -11,6 +11,7 @@
 #include "data/Colours.h"
 #include "data/SettingsValues.h"
 #include "data/Unyomtatasok.h"
+#include "invoicing/Ueladasok.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
@@ -480,7 +481,10 @@ void Tfomenu::MenuItem4Click()
 
 void Tfomenu::Button5Click()
 {
-    // The domestic invoice register, once the invoicing windows are part of the program.
+    // The register prints through this window's settings and print-parameter tables.
+    const auto window = ui::createForm(eladasok, this, invoicing::PrintTables{table1, tptabla});
+    window->table1->last();
+    window->showModal();
 }
 
 void Tfomenu::BitBtn6Click()

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "data/TableDefinitions.h"
+#include "invoicing/InvoiceTotals.h"
+#include "platform/dbase/DataSource.h"
+#include "platform/dbase/Table.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSize>
+#include <QStringList>
+
+namespace invoicing {
+
+class InvoiceRegisterForm;
+
+// What tells one entry window from the other.
+struct EntryLook
+{
+    QString caption;
+    QSize size;
+    data::TableDefinition work; // the work table, no tag selected
+    int rendmodLimit = 10;      // "Eredet bizonylat"
+    QStringList ratePickList;   // grid column 3
+    int rateWidth = 40;
+    // Object names of the three date boxes: delivery, invoice, due date.
+    const char *deliveryDateName = "dbe_teljdat";
+    const char *invoiceDateName = "dbe_szamlakelte";
+    const char *dueDateName = "dbe_fizhat";
+    bool totalsBound = true; // the three total boxes show the header's fields
+};
+
+// Grid columns of the line grid, by index.
+namespace column {
+inline constexpr int ssz = 0;
+inline constexpr int code = 1;
+inline constexpr int name = 2;
+inline constexpr int rate = 3;
+inline constexpr int vtszButton = 4; // "0 é.": bound to nothing
+inline constexpr int vtszMark = 5;
+inline constexpr int vtsz = 6;
+inline constexpr int quantity = 7;
+inline constexpr int unit = 8;
+inline constexpr int price = 9;
+inline constexpr int value = 10;
+} // namespace column
+
+// The window in which one invoice is written: its header (customer,
+// document data, dates, payment method, totals) edited straight in the
+// register's current header record, its lines in the work table through the
+// line grid, lines added by code, by the product register or by barcode, and
+// the totals per VAT rate. "Kész" keeps the invoice, "Mégsem" abandons it;
+// the register stores or drops it when the window has closed.
+class InvoiceEntryForm : public ui::Form
+{
+    Q_OBJECT
+
+public:
+    ~InvoiceEntryForm() override;
+
+    void FormCreate() override;
+    // Unless a new invoice is being written, the customer register is put on
+    // the invoice's customer, so that the picker opens there.
+    void FormActivate() override;
+    // Closed by its close box, the invoice is kept as by "Kész" but without
+    // its clean-up: the totals still run, so the stored header agrees with
+    // the lines stored with it.
+    void FormClose() override;
+
+    void BitBtn1Click(); // "Kész"
+    void BitBtn2Click(); // "Mégsem"
+    void BitBtn3Click(); // "Vásárló ->": the customer picker
+    void BitBtn4Click(); // "<" delivery date
+    void BitBtn5Click(); // "<" invoice date
+    void BitBtn6Click(); // "<" due date
+    void BBTmennyiClick(); // "Számol": the totals
+    void DBGrid1KeyPress(QChar &Key);
+    void DBGrid1CellClick(int column);
+    void DBGrid1ColExit(int column);
+    void ed_vonalkodKeyPress(QChar &Key);
+    void table1BeforeOpen(dbase::Table &DataSet);
+    void table1CalcFields(dbase::Table &DataSet);
+
+    // The work table: every row in record order.
+    dbase::Table *const table1;
+    dbase::DataSource *const Datasource1;
+    dbase::Field *table1KOD = nullptr;
+    dbase::Field *table1CIKKSZAM = nullptr;
+    dbase::Field *table1NEV = nullptr;
+    dbase::Field *table1AFA = nullptr;
+    dbase::Field *table1ITJ = nullptr;
+    dbase::Field *table1KESZLET = nullptr;
+    dbase::Field *table1MEGYSEG = nullptr;
+    dbase::Field *table1EGYSEGAR = nullptr;
+    dbase::Field *table1ssz = nullptr;       // the row's record number
+    dbase::Field *table1itjugrato = nullptr; // ">": the VTSZ column's mark
+    dbase::Field *table1szertek = nullptr;   // net value of the row
+
+    ui::CalendarDialog *const CalendarDialog1;
+
+    QFrame *const Panel1;
+    QLabel *const L_nev;
+    QLabel *const L_cim;
+    QLabel *const L_irszam;
+    QLabel *const L_adoszam;
+    QPushButton *const BitBtn3;
+    QLineEdit *const ed_vonalkod;
+    ui::DBEdit *const DBEvevokod;
+    ui::DBEdit *const DBEvevonev;
+    ui::DBEdit *const DBEvevoirszam;
+    ui::DBEdit *const dbevevovaros;
+    ui::DBEdit *const DBEvevocim;
+
+    QFrame *const Panel4;
+    ui::DBEdit *const Dbe_rendmod;
+    ui::DBComboBox *const DBcfizmod;
+    ui::DBEdit *const deliveryDate; // TELJ_DAT
+    QPushButton *const BitBtn4;
+    ui::DBEdit *const invoiceDate;  // DATUM
+    QPushButton *const BitBtn5;
+    ui::DBEdit *const dueDate;      // FIZ_HAT
+    QPushButton *const BitBtn6;
+
+    ui::DBGrid *const DBGrid1;
+
+    QFrame *const Panel3;
+    QPushButton *const BitBtn1;   // "Kész"
+    QPushButton *const BitBtn2;   // "Mégsem"
+    QPushButton *const BBTmennyi; // "Számol"
+    QLineEdit *const edalap;      // net total
+    QLineEdit *const edafa;       // VAT total
+    QLineEdit *const edmindosszesen; // gross total
+
+protected:
+    InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, const EntryLook &look);
+
+    // The rates summed apart and whether the sums are rounded.
+    virtual TotalsRule totalsRule() const = 0;
+    // A transfer customer was picked: the due date is the invoice date plus
+    // `days`.
+    virtual void transferDueDate(qint32 days);
+    // Enter in the last box of the document panel: the line grid on the
+    // product code of its current row.
+    void focusLineGrid();
+
+    InvoiceRegisterForm &owner() const { return m_owner; }
+    dbase::Field *headerField(const char *name) const;
+    QGridLayout *documentLayout() const { return m_documentLayout; }
+
+private:
+    // Fills the current work row from the current product of `products`
+    // (the product register's table or the data module's), with quantity 1
+    // and the product's sale price, stamped with the invoice number.
+    void productFill(const dbase::Table &products);
+    void pickVtsz(bool fromEnter);
+    void pickProductByClick();
+    void enterProductCode();
+    void enterBarcodeName();
+    QString invoiceNumber() const;
+
+    InvoiceRegisterForm &m_owner;
+    QGridLayout *m_documentLayout = nullptr;
+    bool m_totalled = false; // "Kész" has run the totals as its last change
+};
+
+// The date at a calendar button's side takes the date the shared dialog
+// holds once it has closed, however it was closed.
+inline const QDate entryCalendarStart{2012, 6, 16};
+
+// The barcode a scanner typed: "ö" where it meant "0".
+QString scannedBarcode(const QString &text);
+
+} // namespace invoicing

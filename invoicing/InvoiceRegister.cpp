@@ -1,0 +1,490 @@
+#include "invoicing/InvoiceRegister.h"
+
+#include "data/SettingsValues.h"
+#include "invoicing/InvoiceEntry.h"
+#include "invoicing/InvoiceRules.h"
+#include "invoicing/LineTransfer.h"
+#include "platform/format/Formats.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace invoicing {
+
+namespace {
+
+using Kind = dbase::Field::Kind;
+
+dbase::Table *tableComponent(const char *name, QObject *parent)
+{
+    auto *table = new dbase::Table(parent);
+    table->setObjectName(QLatin1String(name));
+    return table;
+}
+
+QPushButton *commandButton(const QString &text, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    return button;
+}
+
+ui::DBGrid *listGrid(const char *name, dbase::DataSource *source, const QList<ui::GridColumn> &columns, QWidget *parent)
+{
+    auto *grid = new ui::DBGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setDataSource(source);
+    grid->setColumns(columns);
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    return grid;
+}
+
+QList<ui::GridColumn> lineColumns()
+{
+    return {
+        gridColumn(QStringLiteral("CIKKSZAM"), QStringLiteral("Cikksz."), 60),
+        gridColumn(QStringLiteral("NEV"), QStringLiteral("Megnevezése"), 350),
+        gridColumn(QStringLiteral("KESZLET"), QStringLiteral("Elad. me."), 70),
+        gridColumn(QStringLiteral("MEGYSEG"), QStringLiteral("m.e."), 50),
+        gridColumn(QStringLiteral("AFA"), QStringLiteral("ÁFA%"), 50),
+        gridColumn(QStringLiteral("EGYSEGAR"), QStringLiteral("Egységár"), 100),
+        gridColumn(QStringLiteral("ertek"), QStringLiteral("Értéke"), 100),
+    };
+}
+
+constexpr quint32 financeGridColour = 0xD8D8D8;
+constexpr quint32 memoColour = 0xCFCFCF;
+
+} // namespace
+
+ui::GridColumn gridColumn(const QString &field, const QString &title, int width, const QString &format)
+{
+    ui::GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.width = width;
+    column.displayFormat = format;
+    return column;
+}
+
+InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &printTables, RegisterLook look)
+    : ui::Form(parent), table1(tableComponent("table1", this)), table2(tableComponent("table2", this)),
+      table3(tableComponent("table3", this)), Datasource1(new dbase::DataSource(table1, this)),
+      Datasource2(new dbase::DataSource(table2, this)), Datasource3(new dbase::DataSource(table3, this)),
+      frReport1(new report::Report(this)), datumkeres(new ui::CalendarDialog(this)),
+      PageControl1(new QTabWidget(this)), DBGrid2(listGrid("DBGrid2", Datasource1, look.headerColumns, this)),
+      DBMemo1(new ui::DBMemo(this)), DBNavigator2(new ui::DBNavigator(this)),
+      DBGrid3(listGrid("DBGrid3", Datasource1, look.financeColumns, this)),
+      DBGrid1(listGrid("DBGrid1", Datasource2, lineColumns(), this)),
+      BitBtn2(commandButton(QStringLiteral("Új számla"), "BitBtn2", this)),
+      BitBtn4(commandButton(QStringLiteral("Javítja"), "BitBtn4", this)),
+      BitBtn5(commandButton(QStringLiteral("Stornózás"), "BitBtn5", this)), Panel2(new QFrame(this)),
+      Label1(new QLabel(QStringLiteral("Fizetve ?"), Panel2)), DBE_teljesitve(new ui::DBEdit(Panel2)),
+      BitBtn7(commandButton(QStringLiteral("Beérkezett"), "BitBtn7", Panel2)),
+      BitBtn6(commandButton(QStringLiteral("Mutasd"), "BitBtn6", this)),
+      BitBtn3(commandButton(QStringLiteral("Számláz"), "BitBtn3", this)),
+      BitBtn1(commandButton(QStringLiteral("Kilépés"), "BitBtn1", this)), m_look(std::move(look)),
+      m_printer(*frReport1, printTables)
+{
+    setCaption(m_look.caption);
+    setClientSize(994, 612);
+    setCentredOnDesktop(true);
+
+    data::setUpTable(*table1, m_look.headers);
+    data::setUpTable(*table2, m_look.lines);
+    data::setUpTable(*table3, m_look.work);
+    table1->beforeOpen = [this](dbase::Table &t) { table1BeforeOpen(t); };
+    table2->beforeOpen = [this](dbase::Table &t) { table2BeforeOpen(t); };
+    table3->beforeOpen = [this](dbase::Table &t) { table3BeforeOpen(t); };
+    setUpHeaderFields();
+    setUpLineFields();
+    data::addLayoutFields(*table3);
+    table2->setMasterLink(table1, QStringLiteral("kod"), QStringLiteral("kod"));
+    table3->setMasterLink(table1, QStringLiteral("kod"), QStringLiteral("kod"));
+
+    frReport1->setObjectName(QStringLiteral("frReport1"));
+    frReport1->addDataSet(QStringLiteral("table1"), &frDBDataSet1);
+    frReport1->addDataSet(QStringLiteral("table2"), &frDBDataSet2);
+    datumkeres->setObjectName(QStringLiteral("datumkeres"));
+    datumkeres->setDate(QDate(2009, 12, 19));
+    datumkeres->setShowHeadings(false);
+    datumkeres->setShowDayNames(false);
+
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto *invoices = new QWidget;
+    auto *invoicesLayout = new QVBoxLayout(invoices);
+    invoicesLayout->addWidget(DBGrid2, 1);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setDataSource(Datasource1);
+    DBMemo1->setDataField(QStringLiteral("MEGJEGYZES"));
+    DBMemo1->setColor(memoColour);
+    DBMemo1->setMaximumHeight(70);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDataSource(Datasource1);
+    DBNavigator2->setVisibleButtons(ui::DBNavigator::Edit | ui::DBNavigator::Post | ui::DBNavigator::Cancel
+                                    | ui::DBNavigator::Refresh);
+    auto *memoRow = new QHBoxLayout;
+    memoRow->addWidget(DBMemo1, 1);
+    memoRow->addWidget(DBNavigator2, 0, Qt::AlignBottom);
+    invoicesLayout->addLayout(memoRow);
+    PageControl1->addTab(invoices, QStringLiteral("Számlák"));
+    DBGrid3->setColor(financeGridColour);
+    PageControl1->addTab(DBGrid3, QStringLiteral("Pénzügy"));
+
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    DBE_teljesitve->setObjectName(QStringLiteral("DBE_teljesitve"));
+    DBE_teljesitve->setDataSource(Datasource1);
+    DBE_teljesitve->setDataField(m_look.paymentBoxField);
+    DBE_teljesitve->setMaxLength(12);
+    auto *paymentLayout = new QVBoxLayout(Panel2);
+    paymentLayout->addWidget(Label1);
+    paymentLayout->addWidget(DBE_teljesitve);
+    paymentLayout->addWidget(BitBtn7);
+
+    auto *buttons = new QVBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(BitBtn2), static_cast<QWidget *>(BitBtn4),
+                       static_cast<QWidget *>(BitBtn5), static_cast<QWidget *>(Panel2)})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    for (QPushButton *b : {BitBtn6, BitBtn3, BitBtn1})
+        buttons->addWidget(b);
+    auto *left = new QVBoxLayout;
+    left->addWidget(PageControl1, 3);
+    left->addWidget(DBGrid1, 2);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, ui::guarded([this] { BitBtn2Click(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, ui::guarded([this] { BitBtn3Click(); }));
+    connect(BitBtn4, &QPushButton::clicked, this, ui::guarded([this] { BitBtn4Click(); }));
+    connect(BitBtn5, &QPushButton::clicked, this, ui::guarded([this] { BitBtn5Click(); }));
+    connect(BitBtn6, &QPushButton::clicked, this, ui::guarded([this] { BitBtn6Click(); }));
+    connect(BitBtn7, &QPushButton::clicked, this, ui::guarded([this] { BitBtn7Click(); }));
+    ui::onExit(DBE_teljesitve, [this] { DBE_teljesitveExit(); });
+}
+
+InvoiceRegisterForm::~InvoiceRegisterForm() = default;
+
+void InvoiceRegisterForm::setUpHeaderFields()
+{
+    // Every stored column, so that the template finds each field; the totals
+    // are whole numbers, and the texts the entry window writes narrower than
+    // stored are cut to those widths.
+    for (const dbase::FieldDef &def : m_look.headers.fields) {
+        const QString name = QString::fromLatin1(def.name);
+        Kind kind = data::fieldKind(def);
+        if (def.name == "SZAMLFT" || def.name == "AFA_ERTEK")
+            kind = Kind::LargeInt;
+        const int width = m_look.textWidths.value(def.name, def.width);
+        dbase::Field *f = table1->addField(name, kind, kind == Kind::Text ? width : 0);
+        if (kind == Kind::LargeInt)
+            f->setDisplayFormat(moneyFormat);
+    }
+    table1KOD = table1->fieldByName(QStringLiteral("KOD"));
+    table1FIZMOD = table1->fieldByName(QStringLiteral("FIZMOD"));
+    table1DATUM = table1->fieldByName(QStringLiteral("DATUM"));
+    table1TELJESITVE = table1->fieldByName(QStringLiteral("TELJESITVE"));
+    table1LEZARVA = table1->fieldByName(QStringLiteral("LEZARVA"));
+    table1POTL_FT = table1->fieldByName(QStringLiteral("POTL_FT"));
+    table1STORNO = table1->fieldByName(QStringLiteral("STORNO"));
+    table1SZAMLFT = table1->fieldByName(QStringLiteral("SZAMLFT"));
+    table1AFA_ERTEK = table1->fieldByName(QStringLiteral("AFA_ERTEK"));
+    table1MINDOSSZES = table1->fieldByName(QStringLiteral("MINDOSSZES"));
+
+    table1brutto_ertek = table1->addCalculatedField(QStringLiteral("brutto_ertek"), Kind::Float);
+    table1brutto_ertek->setDisplayFormat(moneyFormat);
+    for (const qint32 rate : m_look.rates)
+        table1afa.insert(rate, table1->addCalculatedField(QStringLiteral("afa%1").arg(rate), Kind::Currency));
+    for (const qint32 rate : m_look.rates)
+        table1ossz.insert(rate, table1->addCalculatedField(QStringLiteral("ossz%1").arg(rate), Kind::Currency));
+    table1cteljesitve = table1->addCalculatedField(QStringLiteral("cteljesitve"), Kind::Text, 20);
+    table1->onCalcFields = [this](dbase::Table &t) { table1CalcFields(t); };
+}
+
+void InvoiceRegisterForm::setUpLineFields()
+{
+    // The calculated net value takes the place of the spare stored column of
+    // the same name, as field names do not tell letter case apart.
+    for (const dbase::FieldDef &def : table2->storedDefs()) {
+        if (def.name != "ERTEK")
+            data::addLayoutField(*table2, def.name);
+    }
+    table2AFA = table2->fieldByName(QStringLiteral("AFA"));
+    table2KESZLET = table2->fieldByName(QStringLiteral("KESZLET"));
+    table2EGYSEGAR = table2->fieldByName(QStringLiteral("EGYSEGAR"));
+    table2EGYSEGAR->setDisplayFormat(moneyFormat);
+    table2ertek = table2->addCalculatedField(QStringLiteral("ertek"), Kind::Float);
+    table2ertek->setDisplayFormat(moneyFormat);
+    table2brutto_ertek = table2->addCalculatedField(QStringLiteral("brutto_ertek"), Kind::Float);
+    table2brutto_ertek->setDisplayFormat(moneyFormat);
+    table2cafa = table2->addCalculatedField(QStringLiteral("cafa"), Kind::Text, 3);
+    table2->onCalcFields = [this](dbase::Table &t) { table2CalcFields(t); };
+}
+
+void InvoiceRegisterForm::FormCreate()
+{
+    table1->open();
+    table2->open();
+    setColor(settings::szin01);
+    for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
+        grid->setFixedColor(settings::szin07);
+        grid->setColor(settings::szin06);
+        grid->setFontColor(settings::szin08);
+    }
+}
+
+void InvoiceRegisterForm::table1BeforeOpen(dbase::Table &DataSet)
+{
+    data::setDataFolder(DataSet);
+}
+
+void InvoiceRegisterForm::table2BeforeOpen(dbase::Table &DataSet)
+{
+    data::setDataFolder(DataSet);
+}
+
+void InvoiceRegisterForm::table3BeforeOpen(dbase::Table &DataSet)
+{
+    data::setDataFolder(DataSet);
+}
+
+void InvoiceRegisterForm::table1CalcFields(dbase::Table &)
+{
+    table1brutto_ertek->setAsFloat(static_cast<double>(table1SZAMLFT->asLargeInt() + table1AFA_ERTEK->asLargeInt()));
+    for (const qint32 rate : m_look.rates) {
+        const double alap = table1->fieldByName(QStringLiteral("ALAP%1").arg(rate))->asFloat();
+        table1afa.value(rate)->setAsFloat(rate == 0 ? 0.0 : alap / 100 * rate);
+        table1ossz.value(rate)->setAsFloat(rate == 0 ? alap : alap / 100 * (100 + rate));
+    }
+    table1cteljesitve->setAsString(paidMark(table1TELJESITVE->asDate(), table1FIZMOD->asString()));
+}
+
+void InvoiceRegisterForm::table2CalcFields(dbase::Table &)
+{
+    const double ertek = table2EGYSEGAR->asFloat() * table2KESZLET->asFloat();
+    table2ertek->setAsFloat(ertek);
+    table2brutto_ertek->setAsFloat(ertek * (static_cast<double>(table2AFA->asInteger()) / 100 + 1));
+    table2cafa->setAsString(vatLabel(table2AFA->asInteger()));
+}
+
+void InvoiceRegisterForm::BitBtn1Click()
+{
+    close();
+}
+
+bool InvoiceRegisterForm::noInvoice()
+{
+    if (!table1->isEmpty())
+        return false;
+    ui::MessageBox::information(QStringLiteral("Nincs kiállított számla."));
+    return true;
+}
+
+void InvoiceRegisterForm::newInvoiceFields(InvoiceEntryForm &entry)
+{
+    entry.DBcfizmod->setEditText(QStringLiteral("Készpénz"));
+}
+
+std::function<void()> InvoiceRegisterForm::rememberForReversal()
+{
+    return [] {};
+}
+
+void InvoiceRegisterForm::paymentDateSet(const QDate &) {}
+
+void InvoiceRegisterForm::storeTypedPaymentDate(const QString &text)
+{
+    table1TELJESITVE->setAsDate(paymentDateFromText(text));
+}
+
+bool InvoiceRegisterForm::appendNumberedHeader()
+{
+    QString number;
+    try {
+        number = nextNumber(*table1, settings::aktev);
+    } catch (const NumberingRefused &refused) {
+        ui::MessageBox::error(refused.message());
+        return false;
+    }
+    table1->append();
+    table1KOD->setAsString(number);
+    table1->fieldByName(QStringLiteral("EGYEDIVEVO"))->setAsBoolean(true);
+    const QString today = format::dateToStr(QDate::currentDate());
+    for (const char *name : {"DATUM", "FIZ_HAT", "TELJ_DAT"})
+        table1->fieldByName(QLatin1String(name))->setAsString(today);
+    return true;
+}
+
+void InvoiceRegisterForm::BitBtn2Click()
+{
+    table3->open();
+    emptyWorkTable(*table3, workRows);
+    table3->close();
+    muvelet = newInvoice;
+    const std::unique_ptr<EntryWindow> entry = createEntry();
+    if (!appendNumberedHeader())
+        return;
+    table1FIZMOD->setAsString(QStringLiteral("Készpénz"));
+    newInvoiceFields(entry->form());
+    runEntry(*entry);
+}
+
+void InvoiceRegisterForm::BitBtn4Click()
+{
+    if (noInvoice())
+        return;
+    if (table1LEZARVA->asString() == QLatin1String("L")) {
+        ui::MessageBox::information(QStringLiteral("A számla lezárva, nem módosítható."));
+        return;
+    }
+    muvelet = changedInvoice;
+    table1->edit();
+    tetelbeolv();
+    const std::unique_ptr<EntryWindow> entry = createEntry();
+    runEntry(*entry);
+}
+
+void InvoiceRegisterForm::BitBtn5Click()
+{
+    if (noInvoice())
+        return;
+    muvelet = newInvoice;
+    static const char *const carried[] = {"AVKOD", "FIZMOD", "AVNEV1", "AVNEV2", "AVCIM", "AVIRSZAM", "AVVAROS"};
+    QHash<QString, QString> remembered;
+    for (const char *name : carried)
+        remembered.insert(QLatin1String(name), table1->fieldByName(QLatin1String(name))->asString());
+    const QString reversed = table1KOD->asString();
+    const std::function<void()> extras = rememberForReversal();
+
+    tetelbeolv();
+    dbase::Field *quantity = table3->fieldByName(QStringLiteral("KESZLET"));
+    table3->first();
+    while (!table3->eof()) {
+        table3->edit();
+        quantity->setAsFloat(quantity->asFloat() * -1);
+        table3->post();
+        table3->next();
+    }
+
+    if (!appendNumberedHeader())
+        return;
+    for (const char *name : carried)
+        table1->fieldByName(QLatin1String(name))->setAsString(remembered.value(QLatin1String(name)));
+    table1STORNO->setAsString(reversed);
+    extras();
+    const std::unique_ptr<EntryWindow> entry = createEntry();
+    runEntry(*entry);
+}
+
+void InvoiceRegisterForm::runEntry(EntryWindow &entry)
+{
+    InvoiceEntryForm &form = entry.form();
+    m_entry = &form;
+    form.table1->open();
+    form.showModal();
+    finishEntry();
+}
+
+void InvoiceRegisterForm::finishEntry()
+{
+    if (muvelet == abandonedInvoice) {
+        table1->cancel();
+        return;
+    }
+    // A cash invoice is paid on its date. An invoice date that is no date
+    // must not lose the invoice: it is stored without a payment date, and
+    // the user is told so.
+    QString badDate;
+    if (isCash(table1FIZMOD->asString())) {
+        try {
+            const QDate paid = format::strToDate(table1DATUM->asString());
+            table1TELJESITVE->setAsDate(paid);
+            paymentDateSet(paid);
+        } catch (const format::ConversionError &) {
+            badDate = table1DATUM->asString();
+        }
+    }
+    table1->post();
+    tetelki();
+    if (!badDate.isNull()) {
+        ui::MessageBox::error(QStringLiteral("A számla kelte („%1”) nem érvényes dátum, ezért a fizetés dátuma "
+                                             "nincs beírva.\rJavítsa a számla keltét a „Javítja” gombbal.")
+                                  .arg(badDate));
+    }
+}
+
+void InvoiceRegisterForm::tetelbeolv()
+{
+    invoicing::tetelbeolv(table1KOD->asString(), *table2, *table3);
+}
+
+void InvoiceRegisterForm::tetelki()
+{
+    // The entry window of the command still exists; its work table holds the rows.
+    if (!m_entry)
+        return;
+    invoicing::tetelki(table1KOD->asString(), table1DATUM->asString(), *table2, *m_entry->table1);
+}
+
+void InvoiceRegisterForm::BitBtn7Click()
+{
+    if (noInvoice())
+        return;
+    datumkeres->execute();
+    table1->edit();
+    table1TELJESITVE->setAsDate(datumkeres->date());
+    paymentDateSet(datumkeres->date());
+    table1->post();
+}
+
+void InvoiceRegisterForm::DBE_teljesitveExit()
+{
+    // With no invoice, typing into the box would start a header record that
+    // holds only a payment date: it is dropped.
+    if (table1->state() == dbase::DataSetState::Insert) {
+        table1->cancel();
+        return;
+    }
+    if (table1->isEmpty())
+        return;
+    const QString text = DBE_teljesitve->text();
+    table1->edit();
+    storeTypedPaymentDate(text);
+    table1->post();
+}
+
+PrintParameters InvoiceRegisterForm::printParameters(const QString &title) const
+{
+    return {title, table1POTL_FT->asFloat(), table1STORNO->asString()};
+}
+
+void InvoiceRegisterForm::BitBtn3Click()
+{
+    if (noInvoice())
+        return;
+    m_printer.print(m_look.templateName, printParameters(m_look.title));
+    table1->edit();
+    table1POTL_FT->setAsFloat(table1POTL_FT->asFloat() + 1);
+    table1LEZARVA->setAsString(QStringLiteral("L"));
+    table1->post();
+}
+
+void InvoiceRegisterForm::BitBtn6Click()
+{
+    if (noInvoice())
+        return;
+    m_printer.preview(m_look.templateName, printParameters(previewTitle), this);
+}
+
+} // namespace invoicing

@@ -1,0 +1,630 @@
+// The entry window: the customer picker, the calendar buttons, the Enter
+// chain, line entry in the grid (by code, by the registers, by a barcode
+// name), the barcode box and the totals, driven inside its modal show.
+#include "data/SettingsValues.h"
+#include "data/Uadat.h"
+#include "invoicing/InvoiceTotals.h"
+#include "platform/format/Formats.h"
+#include "platform/ui/MessageBox.h"
+#include "registers/Uitjsztj.h"
+#include "registers/Uraktar.h"
+#include "registers/Uugyfelek.h"
+#include "tests/invoicing/InvoiceTestSupport.h"
+#include "tests/support/ui/GuiTest.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QTest>
+
+namespace {
+
+using invoicing::column::code;
+using invoicing::column::name;
+using invoicing::column::price;
+using invoicing::column::quantity;
+
+QVariantMap product(const QString &kod, const QString &nev, const QVariant &afa, double eladar,
+                    const QString &vonalkod = {}, const QString &itj = QStringLiteral("0901"))
+{
+    return {{QStringLiteral("KOD"), kod},       {QStringLiteral("NEV"), nev},
+            {QStringLiteral("AFA"), afa},       {QStringLiteral("ELADAR"), eladar},
+            {QStringLiteral("MEGYSEG"), "kg"},  {QStringLiteral("ITJSZTJ"), itj},
+            {QStringLiteral("VONALKOD"), vonalkod}};
+}
+
+void addProducts()
+{
+    invoicetest::addProduct(product(QStringLiteral("00002"), QStringLiteral("Alma szósz"), "5", 350));
+    invoicetest::addProduct(product(QStringLiteral("00001"), QStringLiteral("Alma"), "27", 100, QStringLiteral("5990001")));
+    invoicetest::addProduct(product(QStringLiteral("00010"), QStringLiteral("Körte"), "18", 200.5, QStringLiteral("!5991")));
+    invoicetest::addProduct(product(QStringLiteral("00011"), QStringLiteral("Szilva"), "0", 80, QStringLiteral("AbC12")));
+}
+
+// The work row the grid stands on, as the user sees it.
+QString cell(const Tszamlaimp1 &entry, int column)
+{
+    return entry.DBGrid1->cellText(entry.table1->currentRow(), column);
+}
+
+void setRow(Tszamlaimp1 &entry, int row, const QVariantMap &fields)
+{
+    entry.table1->moveToRow(row);
+    entry.table1->edit();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        entry.table1->fieldByName(it.key())->setValue(it.value());
+    entry.table1->post();
+}
+
+// Enter in `column` of the current row of the grid.
+void enterIn(Tszamlaimp1 &entry, int column)
+{
+    entry.DBGrid1->setFocus();
+    entry.DBGrid1->setSelectedColumn(column);
+    testsupport::pressEnter(entry.DBGrid1);
+}
+
+// Runs `action` in the next modal window and closes it with `button`.
+testsupport::ModalExpectation closeNextWith(const QString &button, const std::function<void(QWidget &)> &action = {})
+{
+    return testsupport::whenModal([=](QWidget &window) {
+        if (action)
+            action(window);
+        testsupport::clickButton(&window, button);
+    });
+}
+
+void newInvoice(const std::function<void(Tszamlaimp1 &)> &action, bool finish = true)
+{
+    invoicetest::inEntry([] { eladasok->BitBtn2Click(); }, action, finish);
+}
+
+} // namespace
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<invoicetest::StartedRegister> m_started;
+
+private Q_SLOTS:
+    void initTestCase() { invoicetest::initTestCase(); }
+    void init()
+    {
+        m_started = std::make_unique<invoicetest::StartedRegister>();
+        invoicetest::answerBoxes();
+        addProducts();
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00001")},
+                                  {QStringLiteral("NEV1"), QStringLiteral("Első Vevő")}});
+    }
+    void cleanup() { m_started.reset(); }
+
+    void windowShowsTheIssuer()
+    {
+        settings::tulajdonos = QStringLiteral("Demó KFT ");
+        settings::adoszam = QStringLiteral("12345678-1-11");
+        newInvoice([](Tszamlaimp1 &entry) {
+            QCOMPARE(entry.windowTitle(), QStringLiteral("Számla tételeit megjelenítő ablak"));
+            QCOMPARE(entry.L_nev->text(), QStringLiteral("Demó KFT "));
+            QCOMPARE(entry.L_adoszam->text(), QStringLiteral("12345678-1-11"));
+            QCOMPARE(entry.DBEvevonev->maxLength(), 50);
+            QCOMPARE(entry.DBEvevocim->maxLength(), 25);
+            QCOMPARE(entry.DBEvevoirszam->maxLength(), 4);
+            QCOMPARE(entry.Dbe_rendmod->maxLength(), 10);
+            QCOMPARE(entry.DBGrid1->columns().size(), 11);
+            QCOMPARE(entry.DBGrid1->columns().at(3).pickList, (QStringList{"0", "5", "18", "25", "27"}));
+        });
+    }
+
+    void customerPicker_data()
+    {
+        QTest::addColumn<QString>("customerFizmod");
+        QTest::addColumn<int>("term");
+        QTest::addColumn<QString>("invoiceFizmod");
+        QTest::addColumn<QString>("expectedFizmod");
+        QTest::addColumn<QString>("expectedDue");
+        QTest::newRow("transfer, 8 days") << "Átutalás" << 8 << "Készpénz" << "Átutalás" << "2024.03.04";
+        QTest::newRow("cash customer") << "Készpénz" << 0 << "Átutalás" << "Készpénz" << "2024.02.20";
+        QTest::newRow("no method while transfer") << "" << 0 << "Átutalás" << "" << "2024.02.25";
+        QTest::newRow("card customer keeps its last letter") << "Bankkártya" << 3 << "Készpénz" << "Bankkártya"
+                                                             << "2024.02.20";
+    }
+
+    void customerPicker()
+    {
+        QFETCH(QString, customerFizmod);
+        QFETCH(int, term);
+        QFETCH(QString, invoiceFizmod);
+        QFETCH(QString, expectedFizmod);
+        QFETCH(QString, expectedDue);
+        const QString longName = QStringLiteral("Árvíztűrő Tükörfúrógép Gyártó és Forgalmazó Korlátolt Felelősségű Társaság");
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00002")},
+                                  {QStringLiteral("NEV1"), longName},
+                                  {QStringLiteral("NEV2"), QStringLiteral("Üzlet")},
+                                  {QStringLiteral("CIM"), QStringLiteral("Hosszú Szőlőskert utca 122/b.")},
+                                  {QStringLiteral("IRSZAM"), QStringLiteral("1234")},
+                                  {QStringLiteral("VAROS"), QStringLiteral("Győr")},
+                                  {QStringLiteral("ADOSZAM"), QStringLiteral("22222222-2-22")},
+                                  {QStringLiteral("FIZMOD"), customerFizmod},
+                                  {QStringLiteral("ATUT_HAT"), term}});
+        newInvoice([&](Tszamlaimp1 &entry) {
+            eladasok->table1FIZMOD->setAsString(invoiceFizmod);
+            eladasok->table1DATUM->setAsString(QStringLiteral("2024.02.25"));
+            eladasok->table1->fieldByName(QStringLiteral("FIZ_HAT"))->setAsString(QStringLiteral("2024.02.20"));
+            auto picker = testsupport::whenModal([](QWidget &window) {
+                QCOMPARE(&window, static_cast<QWidget *>(fugyfelek));
+                QCOMPARE(fugyfelek->button2->text(), QStringLiteral("Kiválaszt"));
+                QVERIFY(fugyfelek->button3->isVisible());
+                fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
+                testsupport::clickButton(&window, QStringLiteral("button2"));
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+            QVERIFY(picker.handled());
+            QCOMPARE(fugyfelek->button2->text(), QStringLiteral("Bezárás"));
+            QVERIFY(!fugyfelek->button3->isVisibleTo(fugyfelek));
+            QVERIFY(fugyfelek->betuk->text().isEmpty());
+            QCOMPARE(entry.DBcfizmod->text(), expectedFizmod);
+            QCOMPARE(entry.dbe_fizhat->text(), expectedDue);
+            QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00002"));
+            QCOMPARE(entry.focusWidget(), entry.Dbe_rendmod);
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("FIZMOD")).toString(), expectedFizmod);
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("FIZ_HAT")).toString(), expectedDue);
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVNEV2")).toString(), QStringLiteral("Üzlet"));
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVADOSZAM")).toString(), QStringLiteral("22222222-2-22"));
+        // Cut to the header's widths in bytes, never inside a letter.
+        const QByteArray name = invoicetest::storedHeader(kod, QStringLiteral("AVNEV1")).toString().toUtf8();
+        QVERIFY(name.size() <= 50 && name.size() >= 49);
+        QVERIFY(longName.toUtf8().startsWith(name));
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVCIM")).toString().toUtf8().size(), 25);
+        const QDate paid = invoicetest::storedHeader(kod, QStringLiteral("TELJESITVE")).toDate();
+        QCOMPARE(paid.isValid(), expectedFizmod.startsWith(QLatin1Char('K')));
+    }
+
+    void customerPickerCancelled()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            auto cancel = closeNextWith(QStringLiteral("button3"));
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+            QVERIFY(entry.DBEvevokod->text().isEmpty());
+            QVERIFY(fugyfelek->betuk->text().isEmpty());
+            auto pick = closeNextWith(QStringLiteral("button2"));
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+            QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00001"));
+        });
+    }
+
+    // For a change the customer register stands on the invoice's customer
+    // when the picker opens; for a new invoice where it was left.
+    void customerRegisterFollowsTheInvoice()
+    {
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00002")},
+                                  {QStringLiteral("NEV1"), QStringLiteral("Második")}});
+        invoicetest::addInvoice({{QStringLiteral("KOD"), QStringLiteral("2012-00001")},
+                                 {QStringLiteral("AVKOD"), QStringLiteral("00002")}});
+        fugyfelek->table1->first();
+        newInvoice([](Tszamlaimp1 &) {
+            QCOMPARE(fugyfelek->table1KOD->asString(), QStringLiteral("00001"));
+        }, false);
+        eladasok->table1->first();
+        invoicetest::inEntry([] { eladasok->BitBtn4Click(); }, [](Tszamlaimp1 &) {
+            QCOMPARE(fugyfelek->table1KOD->asString(), QStringLiteral("00002"));
+        });
+    }
+
+    void calendarButtons()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            auto cancelled = closeNextWith(QStringLiteral("cancelButton"), [](QWidget &window) {
+                QCOMPARE(window.findChild<QCalendarWidget *>()->selectedDate(), QDate(2012, 6, 16));
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn4"));
+            QCOMPARE(entry.dbe_teljdat->text(), QStringLiteral("2012.06.16"));
+            auto chosen = closeNextWith(QStringLiteral("okButton"), [](QWidget &window) {
+                window.findChild<QCalendarWidget *>()->setSelectedDate(QDate(2024, 5, 10));
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn5"));
+            QCOMPARE(entry.dbe_szamlakelte->text(), QStringLiteral("2024.05.10"));
+            auto due = closeNextWith(QStringLiteral("cancelButton"), [](QWidget &window) {
+                QCOMPARE(window.findChild<QCalendarWidget *>()->selectedDate(), QDate(2024, 5, 10));
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn6"));
+            QCOMPARE(entry.dbe_fizhat->text(), QStringLiteral("2024.05.10"));
+        });
+        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00001"), QStringLiteral("TELJ_DAT")).toString(),
+                 QStringLiteral("2012.06.16"));
+    }
+
+    void enterChain()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            entry.Dbe_rendmod->setFocus();
+            const QList<QWidget *> chain{entry.DBcfizmod, entry.dbe_teljdat, entry.dbe_szamlakelte, entry.dbe_fizhat};
+            for (QWidget *next : chain) {
+                testsupport::pressEnter();
+                QCOMPARE(QApplication::focusWidget(), next->focusProxy() ? next->focusProxy() : next);
+            }
+            entry.DBGrid1->setSelectedColumn(5);
+            testsupport::pressEnter();
+            QCOMPARE(QApplication::focusWidget(), entry.DBGrid1);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), code);
+        });
+    }
+
+    // The usual road of a line: code, Enter, quantity, Enter, price, Enter.
+    void lineByCode()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            entry.DBGrid1->setFocus();
+            entry.table1->first();
+            entry.DBGrid1->setSelectedColumn(code);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("0000"));
+            testsupport::pressEnter();
+            // Several codes begin with it: the first in code order, no register shown.
+            QCOMPARE(cell(entry, name), QStringLiteral("Alma"));
+            QCOMPARE(cell(entry, quantity), QStringLiteral("1"));
+            QCOMPARE(cell(entry, price), QStringLiteral("100"));
+            QCOMPARE(entry.table1KOD->asString(), QStringLiteral("2012-00001"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+            testsupport::typeText(QStringLiteral("3"));
+            testsupport::pressEnter();
+            QCOMPARE(entry.DBGrid1->selectedColumn(), price);
+            testsupport::typeText(QStringLiteral("110"));
+            testsupport::pressEnter();
+            QCOMPARE(entry.table1->currentRow(), 1);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), code);
+            QVERIFY(cell(entry, name).isEmpty()); // the next row's code is not looked up
+            QCOMPARE(entry.edalap->text(), QStringLiteral("330.00"));
+            QCOMPARE(entry.DBGrid1->cellText(0, 10), QStringLiteral("330.00"));
+        });
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("EGYSEGAR")), QStringList{"110"});
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
+    }
+
+    void enterInOtherColumnsChangesNothing()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 4, {{QStringLiteral("NEV"), QStringLiteral("Kézzel")}, {QStringLiteral("KESZLET"), 2}});
+            for (const int column : {0, 2, 3, 5, 6, 8, 10}) {
+                enterIn(entry, column);
+                QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+                QCOMPARE(entry.table1->currentRow(), 4);
+                QCOMPARE(cell(entry, name), QStringLiteral("Kézzel"));
+            }
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+        });
+    }
+
+    void enterInThePriceColumnOfTheLastRow()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 79, {{QStringLiteral("KESZLET"), 2}, {QStringLiteral("EGYSEGAR"), 10}});
+            enterIn(entry, price);
+            QCOMPARE(entry.table1->currentRow(), 79);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), code);
+            QCOMPARE(entry.edalap->text(), QStringLiteral("20.00"));
+        });
+    }
+
+    // A code no product begins with opens the register on its current
+    // product; a row that has a quantity always opens it, and its product
+    // comes back with the quantity 1. An empty code is the beginning of every code.
+    void codeLookups()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            fforaktar->table1->locate(QStringLiteral("KOD"), QStringLiteral("00011"), {});
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("9")}});
+            auto shown = closeNextWith(QStringLiteral("button1"), [](QWidget &window) {
+                QCOMPARE(&window, static_cast<QWidget *>(fforaktar));
+                QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kilépés"));
+                QVERIFY(!fforaktar->button3->isVisible());
+                QCOMPARE(fforaktar->betuk->text(), QStringLiteral("9"));
+            });
+            enterIn(entry, code);
+            QVERIFY(shown.handled());
+            QCOMPARE(cell(entry, name), QStringLiteral("Szilva"));
+            QVERIFY(fforaktar->betuk->text().isEmpty());
+
+            setRow(entry, 1, {{QStringLiteral("CIKKSZAM"), QStringLiteral("00010")}, {QStringLiteral("KESZLET"), 7}});
+            auto again = closeNextWith(QStringLiteral("button1"), [](QWidget &) {
+                QCOMPARE(fforaktar->table1KOD->asString(), QStringLiteral("00010"));
+            });
+            enterIn(entry, code);
+            QCOMPARE(cell(entry, name), QStringLiteral("Körte"));
+            QCOMPARE(cell(entry, quantity), QStringLiteral("1"));
+            QCOMPARE(cell(entry, invoicing::column::rate), QStringLiteral("18"));
+            QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0901"));
+
+            entry.table1->moveToRow(2);
+            enterIn(entry, code);
+            QCOMPARE(cell(entry, name), QStringLiteral("Alma"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+        });
+    }
+
+    // An empty product register gives no product: the row stays as it was.
+    void emptyProductRegister()
+    {
+        fforaktar->table1->emptyTable();
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("1")}});
+            auto shown = closeNextWith(QStringLiteral("button1"));
+            enterIn(entry, code);
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+            QVERIFY(cell(entry, name).isEmpty());
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+        }, false);
+    }
+
+    // An invoice date that is no date ends the pick of a transfer customer
+    // with the error report: the customer and the payment method are in,
+    // the due date is not.
+    void transferCustomerOnABadInvoiceDate()
+    {
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00002")},
+                                  {QStringLiteral("NEV1"), QStringLiteral("Átutaló")},
+                                  {QStringLiteral("FIZMOD"), QStringLiteral("Átutalás")},
+                                  {QStringLiteral("ATUT_HAT"), 8}});
+        newInvoice([](Tszamlaimp1 &entry) {
+            eladasok->table1DATUM->setAsString(QStringLiteral("hibás"));
+            auto picker = closeNextWith(QStringLiteral("button2"), [](QWidget &) {
+                fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
+            });
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            QCOMPARE(ui::MessageBox::shown().first().kind, ui::MessageBox::Kind::ErrorReport);
+            QCOMPARE(entry.DBEvevonev->text(), QStringLiteral("Átutaló"));
+            QCOMPARE(entry.DBcfizmod->text(), QStringLiteral("Átutalás"));
+            QCOMPARE(entry.dbe_fizhat->text(), format::dateToStr(QDate::currentDate()));
+            QVERIFY(fugyfelek->betuk->text().isEmpty());
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+        });
+    }
+
+    void barcodeInTheNameColumn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("column");
+        QTest::newRow("stored with the mark") << "!5991" << "Körte" << quantity;
+        QTest::newRow("the beginning, any case") << "!59" << "Körte" << quantity;
+        QTest::newRow("stored without the mark") << "!5990001" << "" << invoicing::column::rate;
+    }
+
+    void barcodeInTheNameColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(int, column);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("NEV"), typed}});
+            enterIn(entry, invoicing::column::name);
+            QCOMPARE(cell(entry, invoicing::column::name), name);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+            QCOMPARE(invoicetest::shownTexts(), name.isEmpty() ? QStringList{"Ismeretlen vonalkód."} : QStringList());
+        }, false);
+    }
+
+    void vtszPickers()
+    {
+        invoicetest::addVtsz(QStringLiteral("0805"), QStringLiteral("Citrus"));
+        newInvoice([](Tszamlaimp1 &entry) {
+            itjsztj->betuk->setText(QStringLiteral("régi"));
+            auto byEnter = closeNextWith(QStringLiteral("button1"), [](QWidget &) {
+                QVERIFY(itjsztj->betuk->text().isEmpty()); // the row has no VTSZ code
+                itjsztj->table1->locate(QStringLiteral("KOD"), QStringLiteral("0805"), {});
+            });
+            enterIn(entry, invoicing::column::vtszButton);
+            QVERIFY(byEnter.handled());
+            QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0805"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), invoicing::column::vtszMark);
+            QVERIFY(itjsztj->betuk->text().isEmpty());
+
+            // A click on the VTSZ column of a row without a code leaves the box as it was.
+            entry.table1->moveToRow(1);
+            itjsztj->betuk->setText(QStringLiteral("08"));
+            auto byClick = closeNextWith(QStringLiteral("button1"), [](QWidget &) {
+                QCOMPARE(itjsztj->betuk->text(), QStringLiteral("08"));
+            });
+            entry.DBGrid1->setSelectedColumn(invoicing::column::vtsz);
+            const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(1, invoicing::column::vtsz));
+            QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+            QVERIFY(byClick.handled());
+            QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0805"));
+        }, false);
+    }
+
+    void productPickerByClick()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            const auto click = [&entry](int row) {
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(row, code));
+                QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+            };
+            auto cancelled = closeNextWith(QStringLiteral("button3"), [](QWidget &) {
+                QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kiválasztás"));
+                QVERIFY(fforaktar->button3->isVisible());
+            });
+            click(0);
+            QVERIFY(cancelled.handled());
+            QVERIFY(cell(entry, name).isEmpty());
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+            QCOMPARE(fforaktar->button1->text(), QStringLiteral("Bezárás"));
+            QVERIFY(fforaktar->betuk->text().isEmpty());
+
+            auto chosen = closeNextWith(QStringLiteral("button1"), [](QWidget &) {
+                fforaktar->table1->locate(QStringLiteral("KOD"), QStringLiteral("00010"), {});
+            });
+            click(0);
+            QVERIFY(chosen.handled());
+            QCOMPARE(cell(entry, name), QStringLiteral("Körte"));
+            QCOMPARE(cell(entry, price), QStringLiteral("200.5"));
+            QCOMPARE(cell(entry, invoicing::column::value), QStringLiteral("200.50"));
+        }, false);
+    }
+
+    // A product without a VAT rate cannot fill a line: the error report.
+    void productWithoutRateFails()
+    {
+        invoicetest::addProduct(product(QStringLiteral("00020"), QStringLiteral("Rossz"), QVariant(), 1));
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("00020")}});
+            enterIn(entry, code);
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            QCOMPARE(ui::MessageBox::shown().first().kind, ui::MessageBox::Kind::ErrorReport);
+            QCOMPARE(entry.table1->state(), dbase::DataSetState::Edit);
+            entry.table1->cancel();
+        }, false);
+    }
+
+    void barcodeBox_data()
+    {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("name"); // empty: not found
+        QTest::newRow("exact") << "5990001" << "Alma";
+        QTest::newRow("zeros read as ö") << "599ööö1" << "Alma";
+        QTest::newRow("only the beginning") << "59900" << "";
+        QTest::newRow("another letter case") << "abc12" << "";
+        QTest::newRow("same case") << "AbC12" << "Szilva";
+    }
+
+    void barcodeBox()
+    {
+        QFETCH(QString, scanned);
+        QFETCH(QString, name);
+        fforaktar->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
+        newInvoice([&](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("00002")}, {QStringLiteral("KESZLET"), 1}});
+            setRow(entry, 1, {{QStringLiteral("NEV"), QStringLiteral("Kézzel írt")}, {QStringLiteral("KESZLET"), 4}});
+            entry.table1->first();
+            entry.ed_vonalkod->setFocus();
+            testsupport::typeText(entry.ed_vonalkod, scanned);
+            testsupport::pressEnter(entry.ed_vonalkod);
+            QVERIFY(entry.ed_vonalkod->text().isEmpty());
+            if (name.isEmpty()) {
+                QCOMPARE(invoicetest::shownTexts(), QStringList{"Ismeretlen vonalkód."});
+                QCOMPARE(entry.DBGrid1->cellText(1, invoicing::column::name), QStringLiteral("Kézzel írt"));
+                return;
+            }
+            // The first row without a product code is overwritten.
+            QCOMPARE(entry.table1->currentRow(), 1);
+            QCOMPARE(cell(entry, invoicing::column::name), name);
+            QCOMPARE(cell(entry, quantity), QStringLiteral("1"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+            QCOMPARE(QApplication::focusWidget(), entry.DBGrid1);
+            QVERIFY(!adat->tcikktorzs->isActive());
+            QCOMPARE(fforaktar->table1KOD->asString(), QStringLiteral("00002"));
+        }, false);
+    }
+
+    void twoScansAndAFullTable()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            for (int i = 0; i < 2; ++i) {
+                testsupport::typeText(entry.ed_vonalkod, QStringLiteral("5990001"));
+                testsupport::pressEnter(entry.ed_vonalkod);
+            }
+            QCOMPARE(entry.DBGrid1->cellText(0, name), QStringLiteral("Alma"));
+            QCOMPARE(entry.DBGrid1->cellText(1, name), QStringLiteral("Alma"));
+            QCOMPARE(entry.DBGrid1->cellText(1, quantity), QStringLiteral("1"));
+            for (int row = 2; row < 80; ++row)
+                setRow(entry, row, {{QStringLiteral("CIKKSZAM"), QStringLiteral("x")}});
+            testsupport::typeText(entry.ed_vonalkod, QStringLiteral("5990001"));
+            testsupport::pressEnter(entry.ed_vonalkod);
+            QCOMPARE(entry.ed_vonalkod->text(), QStringLiteral("5990001"));
+            QVERIFY(invoicetest::shownTexts().isEmpty());
+        }, false);
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("rows"); // price, quantity, rate
+        QTest::addColumn<bool>("rounding");
+        QTest::addColumn<QStringList>("texts");   // net, VAT, gross as the totals write them
+        QTest::addColumn<QVariantList>("stored"); // SZAMLFT, AFA_ERTEK, MINDOSSZES, ALAP0, ALAP27
+        QTest::newRow("100.4 at 27") << QList<QVariantList>{{100.4, 1, 27}} << false
+                                     << QStringList{"100.4", "27.108", "   127.51"}
+                                     << QVariantList{100, 27, 127.508, 0.0, 100};
+        QTest::newRow("100.4 at 27, rounded") << QList<QVariantList>{{100.4, 1, 27}} << true
+                                              << QStringList{"100", "27", "   127.00"}
+                                              << QVariantList{100, 27, 127.0, 0.0, 100};
+        QTest::newRow("12.5 rounded to even") << QList<QVariantList>{{12.5, 1, 0}} << true
+                                              << QStringList{"12", "0", "    12.00"} << QVariantList{12, 0, 12.0, 12.5, 0};
+        QTest::newRow("13.5 rounded to even") << QList<QVariantList>{{13.5, 1, 0}} << true
+                                              << QStringList{"14", "0", "    14.00"} << QVariantList{14, 0, 14.0, 13.5, 0};
+        QTest::newRow("reversal") << QList<QVariantList>{{12.5, -1, 0}, {100, -1, 27}} << true
+                                  << QStringList{"-112", "-27", "  -139.00"} << QVariantList{-112, -27, -139.0, -12.5, -100};
+        QTest::newRow("blank rows") << QList<QVariantList>{} << false << QStringList{"0", "0", "     0.00"}
+                                    << QVariantList{0, 0, 0.0, 0.0, 0};
+        QTest::newRow("a rate without its own sum") << QList<QVariantList>{{100, 1, 20}, {10, 1, 0}} << false
+                                                    << QStringList{"110", "20", "   130.00"}
+                                                    << QVariantList{110, 20, 130.0, 10.0, 0};
+        QTest::newRow("thousands") << QList<QVariantList>{{1234.5, 2, 27}} << false
+                                   << QStringList{"2469", "666.63", " 3,135.63"} << QVariantList{2469, 667, 3135.63, 0.0, 2469};
+    }
+
+    void totals()
+    {
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(bool, rounding);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariantList, stored);
+        settings::kerekites = rounding;
+        newInvoice([&](Tszamlaimp1 &entry) {
+            for (int i = 0; i < rows.size(); ++i) {
+                setRow(entry, i * 2, {{QStringLiteral("EGYSEGAR"), rows[i][0]},
+                                      {QStringLiteral("KESZLET"), rows[i][1]},
+                                      {QStringLiteral("AFA"), rows[i][2]}});
+            }
+            entry.table1->moveToRow(5);
+            const invoicing::Totals totals = invoicing::sumWorkRows(*entry.table1, QStringLiteral("2012-00001"),
+                                                                    {{0, 5, 18, 25, 27}, rounding});
+            QCOMPARE((QStringList{totals.netText(), totals.vatText(), totals.grossText()}), texts);
+            testsupport::clickButton(&entry, QStringLiteral("BBTmennyi"));
+            // The grid stands on the same row, every row carries the number.
+            QCOMPARE(entry.table1->currentRow(), 5);
+            QCOMPARE(entry.DBGrid1->currentIndex().row(), 5);
+            entry.table1->last();
+            QCOMPARE(entry.table1KOD->asString(), QStringLiteral("2012-00001"));
+            // The boxes show the stored totals.
+            QCOMPARE(entry.edalap->text(), format::formatFloat(QStringLiteral("0.00"), stored[0].toDouble()));
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("SZAMLFT")).toDouble(), stored[0].toDouble());
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AFA_ERTEK")).toDouble(), stored[1].toDouble());
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("MINDOSSZES")).toDouble(), stored[2].toDouble());
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("ALAP0")).toDouble(), stored[3].toDouble());
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("ALAP27")).toDouble(), stored[4].toDouble());
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")).size(), rows.size());
+    }
+
+    // "Kész" on rows that all have no quantity removes every row.
+    void doneRemovesEveryRowWithoutQuantity()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 3, {{QStringLiteral("NEV"), QStringLiteral("Ingyen")}, {QStringLiteral("KESZLET"), 0}});
+            QPointer<Tszamlaimp1> window(&entry);
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            QVERIFY(!entry.isVisible());
+            QCOMPARE(entry.table1->rowCount(), 0);
+        });
+        QVERIFY(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KOD")).isEmpty());
+    }
+
+    // "Mégsem" after lines were typed leaves them in the work table; nothing is stored.
+    void abandonedRowsStayInTheWorkTable()
+    {
+        newInvoice([](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("NEV"), QStringLiteral("Próba")}, {QStringLiteral("KESZLET"), 1}});
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+        });
+        QVERIFY(invoicetest::storedNumbers().isEmpty());
+        eladasok->table3->open();
+        eladasok->table3->setMasterLink(nullptr, {}, {});
+        eladasok->table3->first();
+        QCOMPARE(eladasok->table3->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("Próba"));
+    }
+};
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"
