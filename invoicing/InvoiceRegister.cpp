@@ -190,6 +190,10 @@ void InvoiceRegisterForm::setUpHeaderFields()
         dbase::Field *f = table1->addField(name, kind, kind == Kind::Text ? width : 0);
         if (kind == Kind::LargeInt)
             f->setDisplayFormat(moneyFormat);
+        else if (def.name == "MINDOSSZES" || def.name.startsWith("ALAP"))
+            f->setPrecision(8);
+        else if (def.name == "POTL_FT")
+            f->setPrecision(2);
     }
     table1KOD = table1->fieldByName(QStringLiteral("KOD"));
     table1FIZMOD = table1->fieldByName(QStringLiteral("FIZMOD"));
@@ -222,6 +226,7 @@ void InvoiceRegisterForm::setUpLineFields()
     }
     table2AFA = table2->fieldByName(QStringLiteral("AFA"));
     table2KESZLET = table2->fieldByName(QStringLiteral("KESZLET"));
+    table2KESZLET->setPrecision(4);
     table2EGYSEGAR = table2->fieldByName(QStringLiteral("EGYSEGAR"));
     table2EGYSEGAR->setDisplayFormat(moneyFormat);
     table2ertek = table2->addCalculatedField(QStringLiteral("ertek"), Kind::Float);

@@ -11,30 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 // Significant digits of the card's numbers.
 constexpr int numberPrecision = 8;
-
-// Draws the number columns in the card's own number form.
-class NumberDelegate : public QStyledItemDelegate
-{
-public:
-    NumberDelegate(const Tforakkarton &card, QObject *parent) : QStyledItemDelegate(parent), m_card(card) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text = m_card.cellText(index.row(), index.column());
-    }
-
-private:
-    const Tforakkarton &m_card;
-};
 
 // An invoice table of the data module is only lent to the card: the tag and
 // filter it gets here are taken back when it closes, also after an error.
@@ -102,6 +84,8 @@ Tforakkarton::Tforakkarton(QWidget *parent)
 {
     setObjectName(QStringLiteral("forakkarton"));
     setCaption(QStringLiteral("Eseménykarton"));
+    for (dbase::Field *number : {table1KI_KESZLET, table1KIEGYSEGAR, table1EGYENLEGME})
+        number->setPrecision(numberPrecision);
     table1->setObjectName(QStringLiteral("table1"));
     table1->beforeOpen = [this](dbase::Table &t) { table1BeforeOpen(t); };
 
@@ -136,9 +120,6 @@ Tforakkarton::Tforakkarton(QWidget *parent)
         column("KIEGYSEGAR", QStringLiteral("Egységár"), 90),
         column("EGYENLEGME", QStringLiteral("Egyenleg "), 90),
     });
-    auto *numbers = new NumberDelegate(*this, DBGrid1);
-    for (int number = 5; number < 8; ++number)
-        DBGrid1->setItemDelegateForColumn(number, numbers);
 
     button1->setObjectName(QStringLiteral("button1"));
     button1->setMinimumSize(110, 30);
@@ -198,17 +179,7 @@ void Tforakkarton::Button1Click()
 
 QString Tforakkarton::cellText(int row, int column) const
 {
-    const QList<ui::GridColumn> &columns = DBGrid1->columns();
-    const dbase::Field *field = column >= 0 && column < columns.size() ? table1->findField(columns[column].fieldName)
-                                                                        : nullptr;
-    if (!field || field->kind() != dbase::Field::Kind::Float)
-        return DBGrid1->cellText(row, column);
-    QString text;
-    table1->withRow(row, [&] {
-        if (!field->isNull())
-            text = format::floatToStrPrecision(field->asFloat(), numberPrecision);
-    });
-    return text;
+    return DBGrid1->cellText(row, column);
 }
 
 void Tforakkarton::buildCard()

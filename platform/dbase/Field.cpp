@@ -529,6 +529,8 @@ QString Field::displayText() const
         return m_displayFormat.startsWith(QLatin1Char('%')) ? format::formatNumber(m_displayFormat, number)
                                                             : format::formatFloat(m_displayFormat, number);
     }
+    if (isFloatKind(m_kind) && m_precision < 15)
+        return format::floatToStrPrecision(asFloat(), m_precision);
     return asString();
 }
 

@@ -67,9 +67,12 @@ public:
     void setAsBytes(const QByteArray &value);
     void clear();
 
-    // Display: a format such as "0.00" for numbers; empty = general form.
+    // Display: a format such as "0.00" for numbers; empty = general form,
+    // with at most `precision` significant digits (15 unless set).
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     const QString &displayFormat() const { return m_displayFormat; }
+    void setPrecision(int digits) { m_precision = digits; }
+    int precision() const { return m_precision; }
     QString displayText() const;
 
     // Set by the table when it binds its fields.
@@ -85,6 +88,7 @@ private:
     bool m_calculated;
     int m_column = -1;
     QString m_displayFormat;
+    int m_precision = 15;
 };
 
 } // namespace dbase

@@ -639,6 +639,32 @@ private Q_SLOTS:
         QCOMPARE(gross->displayText(), QStringLiteral("1270,00"));
     }
 
+    void displayWithSignificantDigits_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("8 digits, fraction cut") << 8 << 1234567.891 << QStringLiteral("1234567,9");
+        QTest::newRow("8 digits, short") << 8 << 127.508 << QStringLiteral("127,508");
+        QTest::newRow("2 digits, a count") << 2 << 3.0 << QStringLiteral("3");
+        QTest::newRow("4 digits") << 4 << 2.5 << QStringLiteral("2,5");
+        QTest::newRow("default: 15 digits") << 15 << 1234567.891 << QStringLiteral("1234567,891");
+    }
+
+    void displayWithSignificantDigits()
+    {
+        QFETCH(int, precision);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("a"), 27, value);
+        Field *price = table->fieldByName(QStringLiteral("ELADAR"));
+        price->setPrecision(precision);
+        QCOMPARE(price->displayText(), shown);
+        QCOMPARE(price->asFloat(), value); // only the display is shortened
+    }
+
     void bookmarksAndControls()
     {
         auto table = makeTable();
