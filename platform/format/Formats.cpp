@@ -549,38 +549,38 @@ QString formatFloat(const QString &pattern, double value)
     return applyPattern(positive, number, true);
 }
 
-QString formatNumber(const QString &spec, double value)
+QString formatNumber(const QString &pattern, double value)
 {
     QString result;
     bool converted = false;
-    for (qsizetype i = 0; i < spec.size(); ++i) {
-        if (spec[i] != QLatin1Char('%')) {
-            result += spec[i];
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != QLatin1Char('%')) {
+            result += pattern[i];
             continue;
         }
-        if (i + 1 < spec.size() && spec[i + 1] == QLatin1Char('%')) {
+        if (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('%')) {
             result += QLatin1Char('%');
             ++i;
             continue;
         }
         // %[-][width][.precision]type
         qsizetype j = i + 1;
-        const bool left = j < spec.size() && spec[j] == QLatin1Char('-');
+        const bool left = j < pattern.size() && pattern[j] == QLatin1Char('-');
         if (left)
             ++j;
         int width = 0;
-        while (j < spec.size() && spec[j].isDigit())
-            width = width * 10 + spec[j++].digitValue();
+        while (j < pattern.size() && pattern[j].isDigit())
+            width = width * 10 + pattern[j++].digitValue();
         int precision = -1;
-        if (j < spec.size() && spec[j] == QLatin1Char('.')) {
+        if (j < pattern.size() && pattern[j] == QLatin1Char('.')) {
             precision = 0;
             ++j;
-            while (j < spec.size() && spec[j].isDigit())
-                precision = precision * 10 + spec[j++].digitValue();
+            while (j < pattern.size() && pattern[j].isDigit())
+                precision = precision * 10 + pattern[j++].digitValue();
         }
-        if (j >= spec.size() || converted)
-            throw ConversionError(QStringLiteral("Hibás formátum: „%1”.").arg(spec));
-        const QChar type = spec[j].toLower();
+        if (j >= pattern.size() || converted)
+            throw ConversionError(QStringLiteral("Hibás formátum: „%1”.").arg(pattern));
+        const QChar type = pattern[j].toLower();
         QString text;
         if (!std::isfinite(value)) {
             text = nonFiniteText(value);
@@ -607,7 +607,7 @@ QString formatNumber(const QString &spec, double value)
                 text += decimalSeparator() + fraction;
             }
         } else {
-            throw ConversionError(QStringLiteral("Hibás formátum: „%1”.").arg(spec));
+            throw ConversionError(QStringLiteral("Hibás formátum: „%1”.").arg(pattern));
         }
         if (text.size() < width) {
             const QString padding(width - text.size(), QLatin1Char(' '));
