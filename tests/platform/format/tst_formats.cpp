@@ -205,7 +205,7 @@ private Q_SLOTS:
     void printfFormat_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("gross total") << "C" << "%9.2N" << 1234.5 << " 1,234.50";
@@ -227,16 +227,16 @@ private Q_SLOTS:
     void printfFormat()
     {
         QFETCH(QString, locale);
-        QFETCH(QString, spec);
+        QFETCH(QString, pattern);
         QFETCH(double, value);
         QFETCH(QString, text);
         QLocale::setDefault(localeNamed(locale));
-        QCOMPARE(format::formatNumber(spec, value), text);
+        QCOMPARE(format::formatNumber(pattern, value), text);
     }
 
     void printfFormatErrors_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<double>("value");
         QTest::newRow("%d of a fraction") << "%d" << 1.5;
         QTest::newRow("unknown type") << "%x" << 1.0;
@@ -245,9 +245,9 @@ private Q_SLOTS:
     }
     void printfFormatErrors()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, pattern);
         QFETCH(double, value);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, format::formatNumber(spec, value));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, format::formatNumber(pattern, value));
     }
 
     void integers_data()
