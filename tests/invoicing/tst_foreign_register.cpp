@@ -184,6 +184,25 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("2012-00007"), "LEZARVA").toString(), QStringLiteral("L"));
     }
 
+    // Closed by its close box, a reversal is kept as after "Kész": the
+    // negated lines go under the new number only, with totals that agree.
+    void closeBoxFilesLinesUnderTheNewNumber()
+    {
+        invoicetest::addInvoice(header(QStringLiteral("2012-00007")),
+                                {{QStringLiteral("00001"), QStringLiteral("Egy"), 1, 12.5, 0},
+                                 {QStringLiteral("00002"), QStringLiteral("Kettő"), 2, 100, 27}},
+                                foreign);
+        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn5Click(); }, [](Tszamlaimp1_deviza &) {}, false);
+        const QString kod = QStringLiteral("2012-00008");
+        QCOMPARE(invoicetest::storedNumbers(foreign), (QStringList{"2012-00007", "2012-00008"}));
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), (QStringList{"-1", "-2"}));
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), foreign),
+                 (QStringList{"1", "2"}));
+        QCOMPARE(stored(kod, "MINDOSSZES").toDouble(), -266.5); // never rounded
+        QCOMPARE(stored(kod, "ALAP0").toDouble(), -12.5);
+        QCOMPARE(stored(kod, "ALAP27").toDouble(), -200.0);
+    }
+
     // A change replaces the invoice's lines in the foreign line table and
     // keeps what the entry window does not touch.
     void changeReplacesTheLines()
