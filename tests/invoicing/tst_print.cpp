@@ -91,6 +91,42 @@ class TestPrint : public QObject
         QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
     }
 
+    // The road of one invoice from the main window: `command` opens the
+    // register into `instance` with the caption `caption`; "Új számla" shows its
+    // entry window, where a customer is picked and `writeInvoice` enters the
+    // rest before "Kész"; "Számláz" prints it, `afterPrint` looks at the
+    // register, and "Kilépés" closes it.
+    template <typename Register>
+    void travel(QAbstractButton *command, Register *const &instance, const QString &caption,
+                const std::function<void(invoicing::InvoiceEntryForm &)> &writeInvoice,
+                const std::function<void(QWidget &)> &afterPrint = {})
+    {
+        auto registerShown = testsupport::whenModal([&](QWidget &window) {
+            QCOMPARE(&window, static_cast<QWidget *>(instance));
+            QCOMPARE(window.windowTitle(), caption);
+            auto entryShown = testsupport::whenModal([&](QWidget &entryWindow) {
+                auto &entry = static_cast<invoicing::InvoiceEntryForm &>(entryWindow);
+                auto picker = testsupport::whenModal([](QWidget &customers) {
+                    testsupport::clickButton(&customers, QStringLiteral("button2"));
+                });
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+                writeInvoice(entry);
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            });
+            testsupport::clickButton(&window, QStringLiteral("BitBtn2"));
+            QVERIFY(entryShown.handled());
+            m_cups.clearOutput();
+            testsupport::clickButton(&window, QStringLiteral("BitBtn3"));
+            QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+            if (afterPrint)
+                afterPrint(window);
+            testsupport::clickButton(&window, QStringLiteral("BitBtn1"));
+        });
+        command->click();
+        QVERIFY(registerShown.handled());
+        QVERIFY(!instance);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -343,38 +379,21 @@ private Q_SLOTS:
                                   {QStringLiteral("FIZMOD"), QStringLiteral("Átutalás")},
                                   {QStringLiteral("ATUT_HAT"), 30}});
 
-        auto registerShown = testsupport::whenModal([&](QWidget &window) {
-            QCOMPARE(&window, static_cast<QWidget *>(eladasok_deviza));
-            QCOMPARE(window.windowTitle(), QStringLiteral("Devizás számlák növekvő sorrendben"));
-            auto entryShown = testsupport::whenModal([&](QWidget &entryWindow) {
-                auto &entry = static_cast<Tszamlaimp1_deviza &>(entryWindow);
-                auto picker = testsupport::whenModal([](QWidget &customers) {
-                    testsupport::clickButton(&customers, QStringLiteral("button2"));
-                });
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
-                QVERIFY(QTest::qWaitForWindowActive(&entry));
-                invoicetest::retype(entry.ed_arfolyam, QStringLiteral("300"));
-                testsupport::pressEnter();
-                invoicetest::retype(entry.ed_devizakod->lineEdit(), QStringLiteral("EUR"));
-                testsupport::pressEnter(); // on to the bank account
-                testsupport::pressEnter(); // on to the lines
-                testsupport::typeText(QStringLiteral("00001"));
-                testsupport::pressEnter();
-                testsupport::typeText(QStringLiteral("4"));
-                testsupport::pressEnter();
-                testsupport::pressEnter(); // the price the product gave
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
-            });
-            testsupport::clickButton(&window, QStringLiteral("BitBtn2"));
-            QVERIFY(entryShown.handled());
-            m_cups.clearOutput();
-            testsupport::clickButton(&window, QStringLiteral("BitBtn3"));
-            QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
-            testsupport::clickButton(&window, QStringLiteral("BitBtn1"));
+        travel(fomenu->BitBtn6, eladasok_deviza, QStringLiteral("Devizás számlák növekvő sorrendben"),
+               [](invoicing::InvoiceEntryForm &entryForm) {
+            auto &entry = static_cast<Tszamlaimp1_deviza &>(entryForm);
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            invoicetest::retype(entry.ed_arfolyam, QStringLiteral("300"));
+            testsupport::pressEnter();
+            invoicetest::retype(entry.ed_devizakod->lineEdit(), QStringLiteral("EUR"));
+            testsupport::pressEnter(); // on to the bank account
+            testsupport::pressEnter(); // on to the lines
+            testsupport::typeText(QStringLiteral("00001"));
+            testsupport::pressEnter();
+            testsupport::typeText(QStringLiteral("4"));
+            testsupport::pressEnter();
+            testsupport::pressEnter(); // the price the product gave
         });
-        fomenu->BitBtn6->click();
-        QVERIFY(registerShown.handled());
-        QVERIFY(!eladasok_deviza);
 
         const auto stored = [](const char *field) {
             return invoicetest::storedHeader(QStringLiteral("2012-00001"), QLatin1String(field),
@@ -426,7 +445,7 @@ private Q_SLOTS:
                                   {QStringLiteral("VAROS"), QStringLiteral("Budapest")},
                                   {QStringLiteral("FIZMOD"), QStringLiteral("Készpénz")}});
 
-        const auto enterLine = [](Tszamlaimp1 &entry, const QString &code, const QString &quantity) {
+        const auto enterLine = [](invoicing::InvoiceEntryForm &entry, const QString &code, const QString &quantity) {
             // Back from the customer register, the window takes the keys once it is active again.
             QVERIFY(QTest::qWaitForWindowActive(&entry));
             entry.DBGrid1->setFocus();
@@ -437,40 +456,23 @@ private Q_SLOTS:
             testsupport::pressEnter();
             testsupport::pressEnter(); // the price the product gave
         };
-        auto registerShown = testsupport::whenModal([&](QWidget &window) {
-            QCOMPARE(&window, static_cast<QWidget *>(eladasok));
-            QCOMPARE(window.windowTitle(), QStringLiteral("Kiállított számlák növekvő sorrendben"));
-            auto entryShown = testsupport::whenModal([&](QWidget &entryWindow) {
-                auto &entry = static_cast<Tszamlaimp1 &>(entryWindow);
-                auto picker = testsupport::whenModal([](QWidget &customers) {
-                    testsupport::clickButton(&customers, QStringLiteral("button2"));
-                });
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
-                enterLine(entry, QStringLiteral("00001"), QStringLiteral("4"));
-                enterLine(entry, QStringLiteral("00002"), QStringLiteral("4"));
-                QVERIFY(QTest::qWaitForWindowActive(&entry));
-                entry.ed_vonalkod->setFocus();
-                testsupport::typeText(entry.ed_vonalkod, QStringLiteral("9789630000001"));
-                invoicetest::answerBoxes(1);
-                testsupport::pressEnter(entry.ed_vonalkod);
-                QVERIFY2(ui::MessageBox::shown().isEmpty(),
-                         qPrintable(ui::MessageBox::lastText() + QStringLiteral(" / ") + entry.ed_vonalkod->text()));
-                ui::MessageBox::clear();
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
-            });
-            testsupport::clickButton(&window, QStringLiteral("BitBtn2"));
-            QVERIFY(entryShown.handled());
-            m_cups.clearOutput();
-            testsupport::clickButton(&window, QStringLiteral("BitBtn3"));
-            QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+        travel(fomenu->Button5, eladasok, QStringLiteral("Kiállított számlák növekvő sorrendben"),
+               [&](invoicing::InvoiceEntryForm &entry) {
+            enterLine(entry, QStringLiteral("00001"), QStringLiteral("4"));
+            enterLine(entry, QStringLiteral("00002"), QStringLiteral("4"));
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            entry.ed_vonalkod->setFocus();
+            testsupport::typeText(entry.ed_vonalkod, QStringLiteral("9789630000001"));
+            invoicetest::answerBoxes(1);
+            testsupport::pressEnter(entry.ed_vonalkod);
+            QVERIFY2(ui::MessageBox::shown().isEmpty(),
+                     qPrintable(ui::MessageBox::lastText() + QStringLiteral(" / ") + entry.ed_vonalkod->text()));
+            ui::MessageBox::clear();
+        }, [](QWidget &window) {
             invoicetest::answerBoxes(1);
             testsupport::clickButton(&window, QStringLiteral("BitBtn4"));
             QCOMPARE(invoicetest::shownTexts(), QStringList{"A számla lezárva, nem módosítható."});
-            testsupport::clickButton(&window, QStringLiteral("BitBtn1"));
         });
-        fomenu->Button5->click();
-        QVERIFY(registerShown.handled());
-        QVERIFY(!eladasok);
 
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("NEV")), (QStringList{"Csavar", "Anyacsavar", "Könyv"}));
