@@ -12,6 +12,7 @@
 #include "data/SettingsValues.h"
 #include "data/Unyomtatasok.h"
 #include "invoicing/Ueladasok.h"
+#include "invoicing/Ueladasok_deviza.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
@@ -489,7 +490,9 @@ void Tfomenu::Button5Click()
 
 void Tfomenu::BitBtn6Click()
 {
-    // The foreign-currency invoice register, once the invoicing windows are part of the program.
+    const auto window = ui::createForm(eladasok_deviza, this, invoicing::PrintTables{table1, tptabla});
+    window->table1->last();
+    window->showModal();
 }
 
 void Tfomenu::BitBtn2Click()

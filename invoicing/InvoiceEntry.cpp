@@ -150,7 +150,8 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
       BitBtn2(button(QStringLiteral("Mégsem"), "BitBtn2", Panel3)),
       BBTmennyi(button(QStringLiteral("Számol"), "BBTmennyi", Panel3)),
       edalap(totalBox("edalap", look.totalsBound, Panel3)), edafa(totalBox("edafa", look.totalsBound, Panel3)),
-      edmindosszesen(totalBox("edmindosszesen", look.totalsBound, Panel3)), m_owner(owner)
+      edmindosszesen(totalBox("edmindosszesen", look.totalsBound, Panel3)), m_owner(owner),
+      m_documentLayout(new QGridLayout(Panel4))
 {
     setCaption(look.caption);
     setClientSize(look.size.width(), look.size.height());
@@ -233,24 +234,11 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
     top->setColumnStretch(4, 1);
 
     // Document panel: each label above its control.
-    m_documentLayout = new QGridLayout(Panel4);
-    const auto labelled = [this](const QString &label, QWidget *control, int column, QWidget *side = nullptr) {
-        m_documentLayout->addWidget(new QLabel(label, Panel4), 0, column);
-        if (!side) {
-            m_documentLayout->addWidget(control, 1, column);
-            return;
-        }
-        auto *row = new QHBoxLayout;
-        row->addWidget(control, 1);
-        side->setMaximumWidth(30);
-        row->addWidget(side);
-        m_documentLayout->addLayout(row, 1, column);
-    };
-    labelled(QStringLiteral("Eredet bizonylat"), Dbe_rendmod, 0);
-    labelled(QStringLiteral("Fizetés módja"), DBcfizmod, 1);
-    labelled(QStringLiteral("Teljesítés dátuma"), deliveryDate, 2, BitBtn4);
-    labelled(QStringLiteral("Számla kelte"), invoiceDate, 3, BitBtn5);
-    labelled(QStringLiteral("Fizetési határidő"), dueDate, 4, BitBtn6);
+    addDocumentControl(QStringLiteral("Eredet bizonylat"), Dbe_rendmod, 0, 0);
+    addDocumentControl(QStringLiteral("Fizetés módja"), DBcfizmod, 0, 1);
+    addDocumentControl(QStringLiteral("Teljesítés dátuma"), deliveryDate, 0, 2, BitBtn4);
+    addDocumentControl(QStringLiteral("Számla kelte"), invoiceDate, 0, 3, BitBtn5);
+    addDocumentControl(QStringLiteral("Fizetési határidő"), dueDate, 0, 4, BitBtn6);
 
     // Bottom panel: the buttons and the totals.
     auto *bottom = new QGridLayout(Panel3);
@@ -282,6 +270,11 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
     connect(DBGrid1, &ui::DBGrid::columnExited, this, ui::guarded([this](int column) { DBGrid1ColExit(column); }));
     ui::onKeyPress(DBGrid1, [this](QChar &key) { DBGrid1KeyPress(key); });
     ui::onKeyPress(ed_vonalkod, [this](QChar &key) { ed_vonalkodKeyPress(key); });
+    ui::onKeyPress(Dbe_rendmod, [this](QChar &key) { Dbe_rendmodKeyPress(key); });
+    ui::onKeyPress(DBcfizmod, [this](QChar &key) { DBcfizmodKeyPress(key); });
+    ui::onKeyPress(deliveryDate, [this](QChar &key) { dbe_teljdatKeyPress(key); });
+    ui::onKeyPress(invoiceDate, [this](QChar &key) { dbe_szamlakelteKeyPress(key); });
+    ui::onKeyPress(dueDate, [this](QChar &key) { dbe_fizhatKeyPress(key); });
 }
 
 InvoiceEntryForm::~InvoiceEntryForm() = default;
@@ -390,6 +383,55 @@ void InvoiceEntryForm::focusLineGrid()
 {
     DBGrid1->setFocus(Qt::OtherFocusReason);
     DBGrid1->setSelectedColumn(column::code);
+}
+
+void InvoiceEntryForm::enterMovesTo(QChar key, QWidget *next)
+{
+    if (key != QChar(ui::key::Enter))
+        return;
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
+    else
+        focusLineGrid();
+}
+
+void InvoiceEntryForm::Dbe_rendmodKeyPress(QChar &Key)
+{
+    enterMovesTo(Key, DBcfizmod);
+}
+
+void InvoiceEntryForm::DBcfizmodKeyPress(QChar &Key)
+{
+    enterMovesTo(Key, deliveryDate);
+}
+
+void InvoiceEntryForm::dbe_teljdatKeyPress(QChar &Key)
+{
+    enterMovesTo(Key, invoiceDate);
+}
+
+void InvoiceEntryForm::dbe_szamlakelteKeyPress(QChar &Key)
+{
+    enterMovesTo(Key, dueDate);
+}
+
+void InvoiceEntryForm::dbe_fizhatKeyPress(QChar &Key)
+{
+    enterMovesTo(Key, afterDueDate());
+}
+
+void InvoiceEntryForm::addDocumentControl(const QString &label, QWidget *control, int row, int column, QWidget *side)
+{
+    m_documentLayout->addWidget(new QLabel(label, Panel4), 2 * row, column);
+    if (!side) {
+        m_documentLayout->addWidget(control, 2 * row + 1, column);
+        return;
+    }
+    auto *pair = new QHBoxLayout;
+    pair->addWidget(control, 1);
+    side->setMaximumWidth(30);
+    pair->addWidget(side);
+    m_documentLayout->addLayout(pair, 2 * row + 1, column);
 }
 
 void InvoiceEntryForm::FormClose()

@@ -85,6 +85,13 @@ public:
     void DBGrid1CellClick(int column);
     void DBGrid1ColExit(int column);
     void ed_vonalkodKeyPress(QChar &Key);
+    // The Enter chain of the document panel, as far as the due date; what
+    // follows the due date is the window's own (afterDueDate()).
+    void Dbe_rendmodKeyPress(QChar &Key);
+    void DBcfizmodKeyPress(QChar &Key);
+    void dbe_teljdatKeyPress(QChar &Key);
+    void dbe_szamlakelteKeyPress(QChar &Key);
+    void dbe_fizhatKeyPress(QChar &Key);
     void table1BeforeOpen(dbase::Table &DataSet);
     void table1CalcFields(dbase::Table &DataSet);
 
@@ -149,10 +156,17 @@ protected:
     // Enter in the last box of the document panel: the line grid on the
     // product code of its current row.
     void focusLineGrid();
+    // Enter (character 13) moves the focus to `next`, the line grid when
+    // null; the key goes on to the control.
+    void enterMovesTo(QChar key, QWidget *next);
+    // Where Enter in the due date leads: the line grid when null.
+    virtual QWidget *afterDueDate() const { return nullptr; }
+    // Puts `control` into the document panel under `label`, in the pair of
+    // grid rows `row` (0 for the first), with a button at its side if given.
+    void addDocumentControl(const QString &label, QWidget *control, int row, int column, QWidget *side = nullptr);
 
     InvoiceRegisterForm &owner() const { return m_owner; }
     dbase::Field *headerField(const char *name) const;
-    QGridLayout *documentLayout() const { return m_documentLayout; }
 
 private:
     // Fills the current work row from the current product of `products`
@@ -166,7 +180,7 @@ private:
     QString invoiceNumber() const;
 
     InvoiceRegisterForm &m_owner;
-    QGridLayout *m_documentLayout = nullptr;
+    QGridLayout *const m_documentLayout;
     bool m_totalled = false; // "Kész" has run the totals as its last change
 };
 

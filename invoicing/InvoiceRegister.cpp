@@ -74,6 +74,48 @@ ui::GridColumn gridColumn(const QString &field, const QString &title, int width,
     return column;
 }
 
+RegisterLook registerTables(bool foreign)
+{
+    using data::tables::withIndex;
+    const QString kod = QStringLiteral("kod");
+    RegisterLook look;
+    look.headers = withIndex(data::tables::invoiceHeaders(foreign), kod);
+    look.lines = withIndex(data::tables::invoiceLines(foreign), kod);
+    look.work = withIndex(data::tables::invoiceWork(foreign), kod);
+    return look;
+}
+
+QList<ui::GridColumn> invoiceColumns()
+{
+    return {
+        gridColumn(QStringLiteral("KOD"), QStringLiteral("Számlaszám"), 90),
+        gridColumn(QStringLiteral("AVKOD"), QStringLiteral("Vevő"), 50),
+        gridColumn(QStringLiteral("AVNEV1"), QStringLiteral("Neve"), 220),
+        gridColumn(QStringLiteral("MINDOSSZES"), QStringLiteral("Bruttó érték"), 90),
+        gridColumn(QStringLiteral("AFA_ERTEK"), QStringLiteral("ÁFA értéke"), 80),
+        gridColumn(QStringLiteral("LEZARVA"), QStringLiteral("L"), 20),
+        gridColumn(QStringLiteral("POTL_FT"), QStringLiteral("P"), 25),
+        gridColumn(QStringLiteral("cteljesitve"), QStringLiteral("F"), 20),
+        gridColumn(QStringLiteral("FIZMOD"), QStringLiteral("Fiz.módja"), 80),
+        gridColumn(QStringLiteral("DATUM"), QStringLiteral("Kelt"), 80),
+        gridColumn(QStringLiteral("TELJ_DAT"), QStringLiteral("Telj.dat."), 80),
+    };
+}
+
+QList<ui::GridColumn> financeColumns(const QList<qint32> &alapRates)
+{
+    QList<ui::GridColumn> columns{
+        gridColumn(QStringLiteral("KOD"), QStringLiteral("Számlaszám"), 90),
+        gridColumn(QStringLiteral("MINDOSSZES"), QStringLiteral("Bruttó érték"), 90),
+        gridColumn(QStringLiteral("AFA_ERTEK"), QStringLiteral("ÁFA értéke"), 80),
+    };
+    for (const qint32 rate : alapRates) {
+        const QString alap = QStringLiteral("ALAP%1").arg(rate);
+        columns.append(gridColumn(alap, alap, 80));
+    }
+    return columns;
+}
+
 InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &printTables, RegisterLook look)
     : ui::Form(parent), table1(tableComponent("table1", this)), table2(tableComponent("table2", this)),
       table3(tableComponent("table3", this)), Datasource1(new dbase::DataSource(table1, this)),

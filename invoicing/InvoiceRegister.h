@@ -199,6 +199,16 @@ private:
 // A grid column on `field` (empty: bound to nothing).
 ui::GridColumn gridColumn(const QString &field, const QString &title, int width, const QString &format = {});
 
+// A register's three tables, each with the tag "kod" selected: the headers,
+// the lines and the work table of the domestic or the foreign-currency invoices.
+RegisterLook registerTables(bool foreign);
+
+// The columns of the invoice list on the page "Számlák".
+QList<ui::GridColumn> invoiceColumns();
+// The columns of the page "Pénzügy": the number, the gross and VAT totals,
+// and the net amount of each rate of `alapRates`.
+QList<ui::GridColumn> financeColumns(const QList<qint32> &alapRates);
+
 // The invoice texts stored as whole numbers show with two decimals.
 inline const QString moneyFormat = QStringLiteral("0.00");
 

@@ -13,13 +13,6 @@ public:
     explicit Tszamlaimp1(QWidget *parent = nullptr);
     ~Tszamlaimp1() override;
 
-    // The Enter chain of the document panel.
-    void Dbe_rendmodKeyPress(QChar &Key);
-    void DBcfizmodKeyPress(QChar &Key);
-    void dbe_teljdatKeyPress(QChar &Key);
-    void dbe_szamlakelteKeyPress(QChar &Key);
-    void dbe_fizhatKeyPress(QChar &Key);
-
     ui::DBEdit *const dbe_teljdat = deliveryDate;
     ui::DBEdit *const dbe_szamlakelte = invoiceDate;
     ui::DBEdit *const dbe_fizhat = dueDate;

@@ -17,6 +17,12 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, m_editor, &FieldEditor::userEdited);
 }
 
+void DBEdit::setTypedText(const QString &text)
+{
+    setText(text);
+    m_editor->userEdited();
+}
+
 // ---------------------------------------------------------------- DBMemo
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)

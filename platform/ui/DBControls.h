@@ -27,6 +27,12 @@ class DBEdit : public QLineEdit, public FieldControl
 
 public:
     explicit DBEdit(QWidget *parent = nullptr);
+
+    // Shows `text` as if the user had typed it: the table goes into edit
+    // state, and the text reaches the field as typed text does (when the
+    // focus leaves, the window closes or a navigator posts). Cut to the
+    // length limit like typing.
+    void setTypedText(const QString &text);
 };
 
 class DBMemo : public QPlainTextEdit, public FieldControl

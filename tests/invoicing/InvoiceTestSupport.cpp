@@ -39,6 +39,39 @@ void addTo(dbase::Table &table, const QVariantMap &fields)
         table.refresh();
 }
 
+bool foreign(Invoices invoices)
+{
+    return invoices == Invoices::Foreign;
+}
+
+invoicing::InvoiceRegisterForm *registerOf(Invoices invoices)
+{
+    if (foreign(invoices))
+        return eladasok_deviza;
+    return eladasok;
+}
+
+template <typename Entry>
+void inEntryWindow(Entry *const &instance, const std::function<void()> &command,
+                   const std::function<void(Entry &)> &action, bool finish)
+{
+    auto shown = testsupport::whenModal([&](QWidget &window) {
+        auto *entry = qobject_cast<Entry *>(&window);
+        QVERIFY2(entry, "the entry window did not come");
+        QVERIFY(entry == instance);
+        // Keys typed without a target go to the focus, which an inactive window has not.
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        action(*entry);
+        if (entry->isVisible()) {
+            if (finish)
+                testsupport::clickButton(entry, QStringLiteral("BitBtn1"));
+            else
+                entry->close();
+        }
+    });
+    command();
+}
+
 QStringList values(const data::TableDefinition &definition, const QString &field, const QString &kod = {})
 {
     dbase::Table table;
@@ -61,7 +94,8 @@ void initTestCase()
     QLocale::setDefault(QLocale::c());
 }
 
-StartedRegister::StartedRegister(bool openRegister) : m_folder(std::make_unique<testsupport::DataFolder>())
+StartedRegister::StartedRegister(bool openRegister, Invoices invoices)
+    : m_folder(std::make_unique<testsupport::DataFolder>()), m_invoices(invoices)
 {
     apptest::resetProgramState();
     m_program = apptest::startProgram();
@@ -75,6 +109,7 @@ StartedRegister::StartedRegister(bool openRegister) : m_folder(std::make_unique<
 StartedRegister::~StartedRegister()
 {
     m_register.reset();
+    m_foreignRegister.reset();
     m_program.reset();
     ui::MessageBox::clear();
     m_folder.reset();
@@ -83,19 +118,24 @@ StartedRegister::~StartedRegister()
 void StartedRegister::reopen()
 {
     m_register.reset();
-    m_register.emplace(ui::createForm(eladasok, fomenu, invoicing::PrintTables{fomenu->table1, fomenu->tptabla}));
-    (*m_register)->table1->last();
+    m_foreignRegister.reset();
+    const invoicing::PrintTables printTables{fomenu->table1, fomenu->tptabla};
+    if (foreign(m_invoices))
+        m_foreignRegister.emplace(ui::createForm(eladasok_deviza, fomenu, printTables));
+    else
+        m_register.emplace(ui::createForm(eladasok, fomenu, printTables));
+    registerOf(m_invoices)->table1->last();
 }
 
-void addInvoice(const QVariantMap &fields, const QList<Line> &lines)
+void addInvoice(const QVariantMap &fields, const QList<Line> &lines, Invoices invoices)
 {
     {
         dbase::Table headers;
-        data::setUpTable(headers, data::tables::invoiceHeaders(false));
+        data::setUpTable(headers, data::tables::invoiceHeaders(foreign(invoices)));
         headers.open();
         writeRecord(headers, fields);
         dbase::Table stored;
-        data::setUpTable(stored, data::tables::invoiceLines(false));
+        data::setUpTable(stored, data::tables::invoiceLines(foreign(invoices)));
         stored.open();
         for (const Line &line : lines) {
             writeRecord(stored, {{QStringLiteral("KOD"), fields.value(QStringLiteral("KOD"))},
@@ -107,9 +147,20 @@ void addInvoice(const QVariantMap &fields, const QList<Line> &lines)
                                  {QStringLiteral("MEGYSEG"), line.unit}});
         }
     }
-    eladasok->table1->refresh();
-    eladasok->table2->refresh();
-    eladasok->table1->last();
+    if (invoicing::InvoiceRegisterForm *shown = registerOf(invoices)) {
+        shown->table1->refresh();
+        shown->table2->refresh();
+        shown->table1->last();
+    }
+}
+
+QVariantMap product(const QString &kod, const QString &nev, const QVariant &afa, double eladar,
+                    const QString &vonalkod, const QString &itj)
+{
+    return {{QStringLiteral("KOD"), kod},       {QStringLiteral("NEV"), nev},
+            {QStringLiteral("AFA"), afa},       {QStringLiteral("ELADAR"), eladar},
+            {QStringLiteral("MEGYSEG"), "kg"},  {QStringLiteral("ITJSZTJ"), itj},
+            {QStringLiteral("VONALKOD"), vonalkod}};
 }
 
 void addProduct(const QVariantMap &fields)
@@ -127,20 +178,20 @@ void addVtsz(const QString &kod, const QString &nev)
     addTo(*itjsztj->table1, {{QStringLiteral("KOD"), kod}, {QStringLiteral("NEV"), nev}});
 }
 
-QStringList storedLines(const QString &kod, const QString &field)
+QStringList storedLines(const QString &kod, const QString &field, Invoices invoices)
 {
-    return values(data::tables::invoiceLines(false), field, kod);
+    return values(data::tables::invoiceLines(foreign(invoices)), field, kod);
 }
 
-QStringList storedNumbers()
+QStringList storedNumbers(Invoices invoices)
 {
-    return values(data::tables::invoiceHeaders(false), QStringLiteral("KOD"));
+    return values(data::tables::invoiceHeaders(foreign(invoices)), QStringLiteral("KOD"));
 }
 
-QVariant storedHeader(const QString &kod, const QString &field)
+QVariant storedHeader(const QString &kod, const QString &field, Invoices invoices)
 {
     dbase::Table table;
-    data::setUpTable(table, data::tables::invoiceHeaders(false));
+    data::setUpTable(table, data::tables::invoiceHeaders(foreign(invoices)));
     table.setOpenMode(dbase::OpenMode::Normal);
     table.open();
     for (table.first(); !table.eof(); table.next()) {
@@ -152,21 +203,51 @@ QVariant storedHeader(const QString &kod, const QString &field)
 
 void inEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1 &)> &action, bool finish)
 {
-    auto shown = testsupport::whenModal([&](QWidget &window) {
-        auto *entry = qobject_cast<Tszamlaimp1 *>(&window);
-        QVERIFY2(entry, "the entry window did not come");
-        QVERIFY(entry == szamlaimp1);
-        // Keys typed without a target go to the focus, which an inactive window has not.
-        QVERIFY(QTest::qWaitForWindowActive(entry));
-        action(*entry);
-        if (entry->isVisible()) {
-            if (finish)
-                testsupport::clickButton(entry, QStringLiteral("BitBtn1"));
-            else
-                entry->close();
-        }
+    inEntryWindow(szamlaimp1, command, action, finish);
+}
+
+void inForeignEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1_deviza &)> &action,
+                    bool finish)
+{
+    inEntryWindow(szamlaimp1_deviza, command, action, finish);
+}
+
+QString cell(const invoicing::InvoiceEntryForm &entry, int column)
+{
+    return entry.DBGrid1->cellText(entry.table1->currentRow(), column);
+}
+
+void setRow(invoicing::InvoiceEntryForm &entry, int row, const QVariantMap &fields)
+{
+    entry.table1->moveToRow(row);
+    entry.table1->edit();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        entry.table1->fieldByName(it.key())->setValue(it.value());
+    entry.table1->post();
+}
+
+void enterIn(invoicing::InvoiceEntryForm &entry, int column)
+{
+    entry.DBGrid1->setFocus();
+    entry.DBGrid1->setSelectedColumn(column);
+    testsupport::pressEnter(entry.DBGrid1);
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    testsupport::pressKey(box, Qt::Key_Delete);
+    testsupport::typeText(box, text);
+}
+
+testsupport::ModalExpectation closeNextWith(const QString &button, const std::function<void(QWidget &)> &action)
+{
+    return testsupport::whenModal([=](QWidget &window) {
+        if (action)
+            action(window);
+        testsupport::clickButton(&window, button);
     });
-    command();
 }
 
 bool copyTemplate(const QString &name)

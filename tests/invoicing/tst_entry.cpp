@@ -18,19 +18,15 @@
 
 namespace {
 
+using invoicetest::cell;
+using invoicetest::closeNextWith;
+using invoicetest::enterIn;
+using invoicetest::product;
+using invoicetest::setRow;
 using invoicing::column::code;
 using invoicing::column::name;
 using invoicing::column::price;
 using invoicing::column::quantity;
-
-QVariantMap product(const QString &kod, const QString &nev, const QVariant &afa, double eladar,
-                    const QString &vonalkod = {}, const QString &itj = QStringLiteral("0901"))
-{
-    return {{QStringLiteral("KOD"), kod},       {QStringLiteral("NEV"), nev},
-            {QStringLiteral("AFA"), afa},       {QStringLiteral("ELADAR"), eladar},
-            {QStringLiteral("MEGYSEG"), "kg"},  {QStringLiteral("ITJSZTJ"), itj},
-            {QStringLiteral("VONALKOD"), vonalkod}};
-}
 
 void addProducts()
 {
@@ -38,39 +34,6 @@ void addProducts()
     invoicetest::addProduct(product(QStringLiteral("00001"), QStringLiteral("Alma"), "27", 100, QStringLiteral("5990001")));
     invoicetest::addProduct(product(QStringLiteral("00010"), QStringLiteral("Körte"), "18", 200.5, QStringLiteral("!5991")));
     invoicetest::addProduct(product(QStringLiteral("00011"), QStringLiteral("Szilva"), "0", 80, QStringLiteral("AbC12")));
-}
-
-// The work row the grid stands on, as the user sees it.
-QString cell(const Tszamlaimp1 &entry, int column)
-{
-    return entry.DBGrid1->cellText(entry.table1->currentRow(), column);
-}
-
-void setRow(Tszamlaimp1 &entry, int row, const QVariantMap &fields)
-{
-    entry.table1->moveToRow(row);
-    entry.table1->edit();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        entry.table1->fieldByName(it.key())->setValue(it.value());
-    entry.table1->post();
-}
-
-// Enter in `column` of the current row of the grid.
-void enterIn(Tszamlaimp1 &entry, int column)
-{
-    entry.DBGrid1->setFocus();
-    entry.DBGrid1->setSelectedColumn(column);
-    testsupport::pressEnter(entry.DBGrid1);
-}
-
-// Runs `action` in the next modal window and closes it with `button`.
-testsupport::ModalExpectation closeNextWith(const QString &button, const std::function<void(QWidget &)> &action = {})
-{
-    return testsupport::whenModal([=](QWidget &window) {
-        if (action)
-            action(window);
-        testsupport::clickButton(&window, button);
-    });
 }
 
 void newInvoice(const std::function<void(Tszamlaimp1 &)> &action, bool finish = true)

@@ -6,6 +6,7 @@
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
 #include "invoicing/InvoicePrint.h"
+#include "platform/format/Formats.h"
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSet.h"
@@ -82,12 +83,48 @@ class TestPrint : public QObject
     PrivateCups m_cups;
     std::unique_ptr<invoicetest::StartedRegister> m_started;
 
-    void print()
+    void print(invoicing::InvoiceRegisterForm &invoices)
     {
         m_cups.clearOutput();
-        eladasok->BitBtn3Click();
+        invoices.BitBtn3Click();
         QVERIFY2(ui::MessageBox::shown().isEmpty(), qPrintable(ui::MessageBox::lastText()));
         QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+    }
+
+    // The road of one invoice from the main window: `command` opens the
+    // register into `instance` with the caption `caption`; "Új számla" shows its
+    // entry window, where a customer is picked and `writeInvoice` enters the
+    // rest before "Kész"; "Számláz" prints it, `afterPrint` looks at the
+    // register, and "Kilépés" closes it.
+    template <typename Register>
+    void travel(QAbstractButton *command, Register *const &instance, const QString &caption,
+                const std::function<void(invoicing::InvoiceEntryForm &)> &writeInvoice,
+                const std::function<void(QWidget &)> &afterPrint = {})
+    {
+        auto registerShown = testsupport::whenModal([&](QWidget &window) {
+            QCOMPARE(&window, static_cast<QWidget *>(instance));
+            QCOMPARE(window.windowTitle(), caption);
+            auto entryShown = testsupport::whenModal([&](QWidget &entryWindow) {
+                auto &entry = static_cast<invoicing::InvoiceEntryForm &>(entryWindow);
+                auto picker = testsupport::whenModal([](QWidget &customers) {
+                    testsupport::clickButton(&customers, QStringLiteral("button2"));
+                });
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
+                writeInvoice(entry);
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            });
+            testsupport::clickButton(&window, QStringLiteral("BitBtn2"));
+            QVERIFY(entryShown.handled());
+            m_cups.clearOutput();
+            testsupport::clickButton(&window, QStringLiteral("BitBtn3"));
+            QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+            if (afterPrint)
+                afterPrint(window);
+            testsupport::clickButton(&window, QStringLiteral("BitBtn1"));
+        });
+        command->click();
+        QVERIFY(registerShown.handled());
+        QVERIFY(!instance);
     }
 
 private Q_SLOTS:
@@ -168,7 +205,7 @@ private Q_SLOTS:
         settings::keseskell = true;
         settings::kszoveg = QStringLiteral("A késedelmi kamat a jegybank alapkamat kétszerese.");
         invoicetest::addInvoice(invoice(QStringLiteral("2012-00003")), invoiceLines);
-        print();
+        print(*eladasok);
         QCOMPARE(eladasok->table1POTL_FT->asFloat(), 1.0);
         QCOMPARE(eladasok->table1LEZARVA->asString(), QStringLiteral("L"));
         QVERIFY(!fomenu->table1->isActive());
@@ -191,10 +228,10 @@ private Q_SLOTS:
         QCOMPARE(reporttest::pdfPageSize(m_cups.outputFile()), QStringLiteral("595 x 842"));
 
         // A locked invoice can be printed again and takes the next label.
-        print();
+        print(*eladasok);
         QVERIFY(reporttest::pdfText(m_cups.outputFile()).contains(QStringLiteral("1. példány.")));
         QCOMPARE(eladasok->table1POTL_FT->asFloat(), 2.0);
-        print();
+        print(*eladasok);
         QVERIFY(reporttest::pdfText(m_cups.outputFile()).contains(QStringLiteral("1. hiteles másolat.")));
     }
 
@@ -216,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(eladasok->table1POTL_FT->asFloat(), 0.0);
         QVERIFY(eladasok->table1LEZARVA->asString().isEmpty());
         QVERIFY(!fomenu->table1->isActive());
-        print();
+        print(*eladasok);
         QCOMPARE(printParameters().at(0), QStringLiteral(" Eredeti példány."));
         QCOMPARE(printParameters().at(4), QStringLiteral("Számla"));
     }
@@ -277,6 +314,112 @@ private Q_SLOTS:
         }
     }
 
+    // A foreign-currency invoice prints with its own template and title: its
+    // currency, rate and bank account, and its amounts in forints at the
+    // rate; the print counts and locks it, the preview does neither.
+    void foreignInvoicePrints()
+    {
+        m_started.reset(); // leaves its data folder before the next one is entered
+        m_started = std::make_unique<invoicetest::StartedRegister>(true, invoicetest::Invoices::Foreign);
+        QVERIFY(invoicetest::copyTemplate(QStringLiteral("szamla_en.lrf")));
+        settings::leporello = true;
+        settings::peldanysz = 2;
+        QVariantMap fields = invoice(QStringLiteral("2012-00002"));
+        fields.insert({{QStringLiteral("NYELV"), QStringLiteral("Angol")},
+                       {QStringLiteral("ARFOLYAM"), 300.0},
+                       {QStringLiteral("DEVIZAKOD"), QStringLiteral("EUR")},
+                       {QStringLiteral("BANK"), QStringLiteral("AT61 1904 3002 3457 3201")},
+                       {QStringLiteral("SZAMLFT"), 100},
+                       {QStringLiteral("AFA_ERTEK"), 27},
+                       {QStringLiteral("MINDOSSZES"), 127.0},
+                       {QStringLiteral("ALAP27"), 100.0},
+                       {QStringLiteral("ALAP5"), 0.0}});
+        invoicetest::addInvoice(fields, {{QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), 4, 25, 27,
+                                          QStringLiteral("üveg")}},
+                                invoicetest::Invoices::Foreign);
+
+        QStringList shown;
+        auto preview = testsupport::whenModal([&](QWidget &window) {
+            shown = registertest::preparedTexts(window);
+            window.close();
+        });
+        eladasok_deviza->BitBtn6Click();
+        QVERIFY(preview.handled());
+        QVERIFY2(shown.contains(QStringLiteral("Nyomtatási kép")), qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(eladasok_deviza->table1POTL_FT->asFloat(), 0.0);
+
+        print(*eladasok_deviza);
+        QCOMPARE(printParameters().at(4), QStringLiteral("Számla/Invoice"));
+        QCOMPARE(eladasok_deviza->table1POTL_FT->asFloat(), 1.0);
+        QCOMPARE(eladasok_deviza->table1LEZARVA->asString(), QStringLiteral("L"));
+        const QString text = reporttest::pdfText(m_cups.outputFile());
+        for (const QString &expected :
+             {QStringLiteral("Számla/Invoice"), QStringLiteral("Invoice No.: 2012-00002"),
+              QStringLiteral("Eredeti példány."), QStringLiteral("AT61 1904 3002 3457 3201"), QStringLiteral("EUR 300"),
+              QStringLiteral("Tokaji aszú"), QStringLiteral("100.00 EUR"), QStringLiteral("127.00 EUR"),
+              QStringLiteral("30,000.00 Ft"), QStringLiteral("8,100.00 Ft"), QStringLiteral("38,100.00 Ft")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        }
+    }
+
+    // The road of one foreign-currency invoice: "Számlázás (EU)", "Új számla",
+    // a transfer customer, the currency and its rate, a line by code, "Kész",
+    // "Számláz".
+    void roadOfOneForeignInvoice()
+    {
+        m_started.reset();
+        m_started = std::make_unique<invoicetest::StartedRegister>(false, invoicetest::Invoices::Foreign);
+        QVERIFY(invoicetest::copyTemplate(QStringLiteral("szamla_en.lrf")));
+        settings::leporello = true;
+        settings::peldanysz = 2;
+        invoicetest::addProduct(invoicetest::product(QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), "27", 25));
+        invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00001")},
+                                  {QStringLiteral("NEV1"), QStringLiteral("Wiener Hof GmbH")},
+                                  {QStringLiteral("VAROS"), QStringLiteral("Wien")},
+                                  {QStringLiteral("FIZMOD"), QStringLiteral("Átutalás")},
+                                  {QStringLiteral("ATUT_HAT"), 30}});
+
+        travel(fomenu->BitBtn6, eladasok_deviza, QStringLiteral("Devizás számlák növekvő sorrendben"),
+               [](invoicing::InvoiceEntryForm &entryForm) {
+            auto &entry = static_cast<Tszamlaimp1_deviza &>(entryForm);
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            invoicetest::retype(entry.ed_arfolyam, QStringLiteral("300"));
+            testsupport::pressEnter();
+            invoicetest::retype(entry.ed_devizakod->lineEdit(), QStringLiteral("EUR"));
+            testsupport::pressEnter(); // on to the bank account
+            testsupport::pressEnter(); // on to the lines
+            testsupport::typeText(QStringLiteral("00001"));
+            testsupport::pressEnter();
+            testsupport::typeText(QStringLiteral("4"));
+            testsupport::pressEnter();
+            testsupport::pressEnter(); // the price the product gave
+        });
+
+        const auto stored = [](const char *field) {
+            return invoicetest::storedHeader(QStringLiteral("2012-00001"), QLatin1String(field),
+                                             invoicetest::Invoices::Foreign);
+        };
+        QCOMPARE(stored("AVNEV1").toString(), QStringLiteral("Wiener Hof GmbH"));
+        QCOMPARE(stored("FIZMOD").toString(), QStringLiteral("Átutalás"));
+        QCOMPARE(stored("FIZ_HAT").toString(), format::dateToStr(QDate::currentDate().addDays(30)));
+        QCOMPARE(stored("NYELV").toString(), QStringLiteral("Angol"));
+        QCOMPARE(stored("DEVIZAKOD").toString(), QStringLiteral("EUR"));
+        QCOMPARE(stored("ARFOLYAM").toDouble(), 300.0);
+        QCOMPARE(stored("BANK").toString(), settings::eubank);
+        QCOMPARE(stored("SZAMLFT").toDouble(), 100.0);
+        QCOMPARE(stored("AFA_ERTEK").toDouble(), 27.0);
+        QCOMPARE(stored("POTL_FT").toDouble(), 1.0);
+        QCOMPARE(stored("LEZARVA").toString(), QStringLiteral("L"));
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("NEV"), invoicetest::Invoices::Foreign),
+                 QStringList{"Tokaji aszú"});
+        QVERIFY(invoicetest::storedNumbers().isEmpty()); // no domestic invoice
+        const QString text = reporttest::pdfText(m_cups.outputFile());
+        for (const QString &expected : {QStringLiteral("Számla/Invoice"), QStringLiteral("Wiener Hof GmbH"),
+                                        QStringLiteral("Tokaji aszú"), settings::eubank, QStringLiteral("127.00 EUR"),
+                                        QStringLiteral("38,100.00 Ft")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    }
+
     // The road of one domestic invoice: "Számlázás (belföld)", "Új számla",
     // a customer, two lines by code and one by barcode, "Kész", "Számláz".
     void roadOfOneInvoice()
@@ -302,7 +445,7 @@ private Q_SLOTS:
                                   {QStringLiteral("VAROS"), QStringLiteral("Budapest")},
                                   {QStringLiteral("FIZMOD"), QStringLiteral("Készpénz")}});
 
-        const auto enterLine = [](Tszamlaimp1 &entry, const QString &code, const QString &quantity) {
+        const auto enterLine = [](invoicing::InvoiceEntryForm &entry, const QString &code, const QString &quantity) {
             // Back from the customer register, the window takes the keys once it is active again.
             QVERIFY(QTest::qWaitForWindowActive(&entry));
             entry.DBGrid1->setFocus();
@@ -313,40 +456,23 @@ private Q_SLOTS:
             testsupport::pressEnter();
             testsupport::pressEnter(); // the price the product gave
         };
-        auto registerShown = testsupport::whenModal([&](QWidget &window) {
-            QCOMPARE(&window, static_cast<QWidget *>(eladasok));
-            QCOMPARE(window.windowTitle(), QStringLiteral("Kiállított számlák növekvő sorrendben"));
-            auto entryShown = testsupport::whenModal([&](QWidget &entryWindow) {
-                auto &entry = static_cast<Tszamlaimp1 &>(entryWindow);
-                auto picker = testsupport::whenModal([](QWidget &customers) {
-                    testsupport::clickButton(&customers, QStringLiteral("button2"));
-                });
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
-                enterLine(entry, QStringLiteral("00001"), QStringLiteral("4"));
-                enterLine(entry, QStringLiteral("00002"), QStringLiteral("4"));
-                QVERIFY(QTest::qWaitForWindowActive(&entry));
-                entry.ed_vonalkod->setFocus();
-                testsupport::typeText(entry.ed_vonalkod, QStringLiteral("9789630000001"));
-                invoicetest::answerBoxes(1);
-                testsupport::pressEnter(entry.ed_vonalkod);
-                QVERIFY2(ui::MessageBox::shown().isEmpty(),
-                         qPrintable(ui::MessageBox::lastText() + QStringLiteral(" / ") + entry.ed_vonalkod->text()));
-                ui::MessageBox::clear();
-                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
-            });
-            testsupport::clickButton(&window, QStringLiteral("BitBtn2"));
-            QVERIFY(entryShown.handled());
-            m_cups.clearOutput();
-            testsupport::clickButton(&window, QStringLiteral("BitBtn3"));
-            QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+        travel(fomenu->Button5, eladasok, QStringLiteral("Kiállított számlák növekvő sorrendben"),
+               [&](invoicing::InvoiceEntryForm &entry) {
+            enterLine(entry, QStringLiteral("00001"), QStringLiteral("4"));
+            enterLine(entry, QStringLiteral("00002"), QStringLiteral("4"));
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            entry.ed_vonalkod->setFocus();
+            testsupport::typeText(entry.ed_vonalkod, QStringLiteral("9789630000001"));
+            invoicetest::answerBoxes(1);
+            testsupport::pressEnter(entry.ed_vonalkod);
+            QVERIFY2(ui::MessageBox::shown().isEmpty(),
+                     qPrintable(ui::MessageBox::lastText() + QStringLiteral(" / ") + entry.ed_vonalkod->text()));
+            ui::MessageBox::clear();
+        }, [](QWidget &window) {
             invoicetest::answerBoxes(1);
             testsupport::clickButton(&window, QStringLiteral("BitBtn4"));
             QCOMPARE(invoicetest::shownTexts(), QStringList{"A számla lezárva, nem módosítható."});
-            testsupport::clickButton(&window, QStringLiteral("BitBtn1"));
         });
-        fomenu->Button5->click();
-        QVERIFY(registerShown.handled());
-        QVERIFY(!eladasok);
 
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("NEV")), (QStringList{"Csavar", "Anyacsavar", "Könyv"}));

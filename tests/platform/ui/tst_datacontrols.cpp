@@ -206,6 +206,53 @@ private Q_SLOTS:
         QCOMPARE(stored("NEV"), QStringLiteral("Őszibarack"));
     }
 
+    // Text that code puts into an edit as if typed goes where typed text goes:
+    // into the field when the focus leaves, the window closes or the navigator
+    // posts; a cancel drops it.
+    void textSetAsTypedGoesWhereTypedTextGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("focus leaves") << "focus" << "Birsalma";
+        QTest::newRow("window closes") << "close" << "Birsalma";
+        QTest::newRow("navigator posts") << "post" << "Birsalma";
+        QTest::newRow("cancelled") << "cancel" << "Alma";
+    }
+    void textSetAsTypedGoesWhereTypedTextGoes()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, stored);
+        fcard->EditNEV->setFocus();
+        fcard->EditNEV->setTypedText(QStringLiteral("Birsalma"));
+        QCOMPARE(fcard->EditNEV->text(), QStringLiteral("Birsalma"));
+        QCOMPARE(table().state(), DataSetState::Edit);
+        QCOMPARE(this->stored("NEV"), QStringLiteral("Alma"));
+        QVERIFY(fcard->EditNEV->hasPendingEdit());
+        if (how == QLatin1String("focus"))
+            fcard->other->setFocus();
+        else if (how == QLatin1String("close"))
+            fcard->close();
+        else if (how == QLatin1String("post"))
+            fcard->DBNavigator2->button(ui::DBNavigator::Post)->click();
+        else
+            fcard->DBNavigator2->button(ui::DBNavigator::Cancel)->click();
+        QCOMPARE(this->stored("NEV"), stored);
+        QCOMPARE(fcard->EditNEV->text(), stored);
+        QVERIFY(!fcard->EditNEV->hasPendingEdit());
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+    }
+
+    void textSetAsTypedKeepsTheLengthLimit()
+    {
+        fcard->other->setFocus(); // set from elsewhere: the edit never had the focus
+        fcard->EditKOD->setTypedText(QStringLiteral("1234567"));
+        QCOMPARE(fcard->EditKOD->text(), QStringLiteral("12345"));
+        QVERIFY(fcard->EditKOD->hasPendingEdit());
+        QCOMPARE(stored("KOD"), QStringLiteral("00001"));
+        ui::writePendingEdits(fcard);
+        QCOMPARE(stored("KOD"), QStringLiteral("12345"));
+    }
+
     void lengthLimitStopsTyping()
     {
         retype(fcard->EditKOD, QStringLiteral("1234567"));

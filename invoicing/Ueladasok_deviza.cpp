@@ -1,0 +1,107 @@
+#include "invoicing/Ueladasok_deviza.h"
+
+#include "data/SettingsValues.h"
+#include "invoicing/InvoiceRules.h"
+#include "invoicing/Uszamlaimp1_deviza.h"
+#include "platform/format/Formats.h"
+
+namespace {
+
+using Kind = dbase::Field::Kind;
+
+invoicing::RegisterLook foreignLook()
+{
+    invoicing::RegisterLook look = invoicing::registerTables(true);
+    look.caption = QStringLiteral("Devizás számlák növekvő sorrendben");
+    look.templateName = QStringLiteral("szamla_en.lrf");
+    look.title = invoicing::foreignTitle;
+    look.rates = {0, 5, 18, 27};
+    // What the entry window writes into the header is cut to these widths;
+    // the originating document takes the whole stored column.
+    look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}};
+    look.headerColumns = invoicing::invoiceColumns();
+    for (ui::GridColumn &column : look.headerColumns) {
+        if (column.fieldName == QLatin1String("MINDOSSZES"))
+            column.displayFormat = invoicing::moneyFormat;
+    }
+    look.financeColumns = invoicing::financeColumns({0, 5, 18, 25});
+    look.paymentBoxField = QStringLiteral("STELJESITV");
+    return look;
+}
+
+dbase::Field *moneyField(dbase::Table &table, const char *name)
+{
+    dbase::Field *field = table.addCalculatedField(QLatin1String(name), Kind::Float);
+    field->setDisplayFormat(invoicing::moneyFormat);
+    return field;
+}
+
+} // namespace
+
+Teladasok_deviza::Teladasok_deviza(QWidget *parent, const invoicing::PrintTables &printTables)
+    : InvoiceRegisterForm(parent, printTables, foreignLook()),
+      table1NYELV(table1->fieldByName(QStringLiteral("NYELV"))),
+      table1ARFOLYAM(table1->fieldByName(QStringLiteral("ARFOLYAM"))),
+      table1DEVIZAKOD(table1->fieldByName(QStringLiteral("DEVIZAKOD"))),
+      table1BANK(table1->fieldByName(QStringLiteral("BANK"))),
+      table1STELJESITV(table1->fieldByName(QStringLiteral("STELJESITV"))),
+      table1szamlft_ft(moneyField(*table1, "szamlft_ft")), table1afa_ertek_ft(moneyField(*table1, "afa_ertek_ft")),
+      table1brutto_ertek_ft(moneyField(*table1, "brutto_ertek_ft"))
+{
+    setObjectName(QStringLiteral("eladasok_deviza"));
+    table1ARFOLYAM->setPrecision(8);
+    // A template may still name the amounts of rate 25; they stay empty.
+    table1->addCalculatedField(QStringLiteral("afa25"), Kind::Currency);
+    table1->addCalculatedField(QStringLiteral("ossz25"), Kind::Currency);
+}
+
+Teladasok_deviza::~Teladasok_deviza() = default;
+
+std::unique_ptr<invoicing::EntryWindow> Teladasok_deviza::createEntry()
+{
+    return std::make_unique<invoicing::OwnedEntry<Tszamlaimp1_deviza>>(ui::createForm(szamlaimp1_deviza, this));
+}
+
+void Teladasok_deviza::table1CalcFields(dbase::Table &DataSet)
+{
+    InvoiceRegisterForm::table1CalcFields(DataSet);
+    const double rate = table1ARFOLYAM->asFloat(); // an empty rate reads as 0
+    table1szamlft_ft->setAsFloat(static_cast<double>(table1SZAMLFT->asLargeInt()) * rate);
+    table1afa_ertek_ft->setAsFloat(static_cast<double>(table1AFA_ERTEK->asLargeInt()) * rate);
+    table1brutto_ertek_ft->setAsFloat(table1brutto_ertek->asFloat() * rate);
+}
+
+void Teladasok_deviza::newInvoiceFields(invoicing::InvoiceEntryForm &)
+{
+    table1NYELV->setAsString(QStringLiteral("Angol"));
+    table1ARFOLYAM->setAsFloat(1);
+    table1BANK->setAsString(settings::eubank);
+}
+
+std::function<void()> Teladasok_deviza::rememberForReversal()
+{
+    const QVariant rate = table1ARFOLYAM->value();
+    const QString currency = table1DEVIZAKOD->asString();
+    const QString bank = table1BANK->asString();
+    return [this, rate, currency, bank] {
+        table1ARFOLYAM->setValue(rate);
+        table1DEVIZAKOD->setAsString(currency);
+        table1BANK->setAsString(bank);
+    };
+}
+
+void Teladasok_deviza::paymentDateSet(const QDate &date)
+{
+    table1STELJESITV->setAsString(format::dateToStr(date));
+}
+
+void Teladasok_deviza::storeTypedPaymentDate(const QString &text)
+{
+    try {
+        table1TELJESITVE->setAsDate(format::strToDate(text));
+        table1STELJESITV->setAsString(text);
+    } catch (const format::ConversionError &) {
+        table1TELJESITVE->setAsDate(invoicing::unknownPaymentDate);
+        table1STELJESITV->setAsString(QString());
+    }
+}
