@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -304,8 +305,9 @@ DBGrid::DBGrid(QWidget *parent)
             m_model->refreshRow(current->currentRow());
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { Q_EMIT cellClicked(index.column()); });
+    // A width the user drags is kept; one widened for its title is not.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column < m_columns.size())
+        if (!m_applyingColumns && column < m_columns.size())
             m_columns[column].width = width;
     });
 }
@@ -337,8 +339,13 @@ void DBGrid::setColumns(const QList<GridColumn> &columns)
 
 void DBGrid::applyColumns()
 {
-    for (qsizetype column = 0; column < m_columns.size(); ++column)
-        setColumnWidth(static_cast<int>(column), m_columns[column].width);
+    // A column is shown at least as wide as its title, so no heading is cut.
+    const QFontMetrics titles(horizontalHeader()->font());
+    const QScopedValueRollback applying(m_applyingColumns, true);
+    for (qsizetype column = 0; column < m_columns.size(); ++column) {
+        const int titleWidth = titles.horizontalAdvance(m_columns[column].title) + 12;
+        setColumnWidth(static_cast<int>(column), std::max(m_columns[column].width, titleWidth));
+    }
 }
 
 void DBGrid::setReadOnly(bool readOnly)

@@ -458,6 +458,23 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("KOD"));
     }
 
+    // A column given narrower than its title shows the whole title; the
+    // column keeps the width it was given, and a width the user drags stays.
+    void gridColumnIsAtLeastAsWideAsItsTitle()
+    {
+        ui::DBGrid *grid = fcard->DBGrid1;
+        ui::GridColumn narrow;
+        narrow.fieldName = QStringLiteral("KESZLET");
+        narrow.title = QStringLiteral("Eladott.me.");
+        narrow.width = 20;
+        grid->setColumns({narrow});
+        const int titleWidth = grid->horizontalHeader()->fontMetrics().horizontalAdvance(narrow.title);
+        QVERIFY(grid->columnWidth(0) > titleWidth);
+        QCOMPARE(grid->columns().at(0).width, 20);
+        grid->horizontalHeader()->resizeSection(0, 150);
+        QCOMPARE(grid->columns().at(0).width, 150);
+    }
+
     void gridFollowsTheCursorAndTheCursorTheGrid()
     {
         ui::DBGrid *grid = fcard->DBGrid1;
