@@ -457,14 +457,10 @@ void Tfomenu::Button2Click()
     // Freed when the command ends, shown or not.
     const auto card = ui::createForm(forakkarton, this);
 
-    fforaktar->button1->setText(QStringLiteral("Kiválasztás"));
-    fforaktar->button3->setVisible(true);
-    fforaktar->showModal();
+    const bool picked = fforaktar->pick();
     fforaktar->button1->setText(QStringLiteral("Kilépés"));
-    fforaktar->button3->setVisible(false);
-    const bool cancelled = fforaktar->betuk->text() == registers::pickCancelled;
     fforaktar->betuk->clear();
-    if (cancelled)
+    if (!picked)
         return;
     settings::kartonkod = fforaktar->table1KOD->asString();
     settings::kartonnev = fforaktar->table1NEV->asString();

@@ -125,7 +125,12 @@ Tnaptar::Tnaptar(QWidget *parent)
     setCentredOnDesktop(true);
 }
 
-Tnaptar::~Tnaptar() = default;
+Tnaptar::~Tnaptar()
+{
+    // Freed with a change still open when the program ended while the window
+    // was shown: the change is kept all the same.
+    ui::storePendingEdits(this, *table1);
+}
 
 void Tnaptar::table1BeforeOpen(dbase::Table &DataSet)
 {
@@ -179,6 +184,12 @@ void Tnaptar::betukKeyPress(QChar &Key)
     table1->locate(QStringLiteral("kod"), betuk->text(), {.caseInsensitive = false, .partialKey = true});
 }
 
+void Tnaptar::done(int result)
+{
+    if (ui::storePendingEdits(this, *table1))
+        ui::Form::done(result);
+}
+
 void Tnaptar::Button1Click()
 {
     close();
@@ -186,7 +197,7 @@ void Tnaptar::Button1Click()
 
 void Tnaptar::Button2Click()
 {
-    // No caller reads the marker: "Mégse" ends the window like "Kilépés".
-    betuk->setText(registers::pickCancelled);
+    // The window saves nothing by a button of its own: "Mégse" ends it like
+    // "Kilépés", and a changed day is kept either way.
     close();
 }

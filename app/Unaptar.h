@@ -13,8 +13,9 @@ class QPushButton;
 // The name-day calendar "Naptár": the days of the year with the names
 // celebrated on each (naptar1.dbf). Typing into the list finds a day by its
 // code or by a name; the code, the names and the free text of the current day
-// are changed in place, and the table stores a change when the cursor moves
-// to another day. The window adds and deletes no days.
+// are changed in place, and a change is stored when the cursor moves to
+// another day and when the window closes, by either button or the close box.
+// The window adds and deletes no days.
 class Tnaptar : public ui::Form
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 
     void FormCreate() override;
     void FormActivate() override; // the list gets the focus
+    // Closing stores the day being changed; a day that cannot be stored
+    // keeps the window open (the user has been told why).
+    void done(int result) override;
 
     // The type-ahead search of the list: the typed character goes into the
     // search box, then the box's text is looked for as the beginning of a day

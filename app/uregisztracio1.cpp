@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // clMoneyGreen: the form keeps its own colour whatever the colour settings say.
@@ -225,6 +227,10 @@ void Tregisztracio1::FormCreate()
 void Tregisztracio1::FormActivate()
 {
     table1->open();
+    // Filled once: a message box over the form (a refused copy count)
+    // activates it again, and must not undo what the user ticked.
+    if (std::exchange(m_boxesFilled, true))
+        return;
     kelllogo->setChecked(settings::logokell);
     kellhang->setChecked(settings::hangkell);
     kelljelszo->setChecked(settings::jelszokell);

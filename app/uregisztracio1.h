@@ -12,8 +12,8 @@ class QPushButton;
 // The settings form "Program beállítása": the issuer's data and the invoice
 // options of the settings record (the first record of System.DBF). Most
 // fields are edited in place through data-aware controls; six options are
-// plain check boxes that the form fills at every activation and writes back
-// only on "Rendben". Nothing it stores reaches the running program's other
+// plain check boxes that the form fills when it opens and writes back only
+// on "Rendben". Nothing it stores reaches the running program's other
 // windows: the main window ends the program after it, and the next start
 // loads the settings again.
 class Tregisztracio1 : public ui::Form
@@ -27,7 +27,8 @@ public:
     // Opens the settings record (appending one to an empty table) and keeps
     // it in edit state until the form closes.
     void FormCreate() override;
-    // Fills the six plain check boxes anew: a tick not yet saved is undone.
+    // Fills the six plain check boxes at the first activation; later ones
+    // (after a message box) keep what the user ticked.
     void FormActivate() override;
     // Closes the table: whatever "Rendben" has not posted is dropped.
     void FormClose() override;
@@ -63,6 +64,8 @@ public:
 
 private:
     dbase::Field *field(const char *name) const;
+
+    bool m_boxesFilled = false;
 };
 
 // The settings form while it is shown.

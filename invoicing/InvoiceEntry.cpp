@@ -327,12 +327,9 @@ void InvoiceEntryForm::table1CalcFields(dbase::Table &DataSet)
 
 void InvoiceEntryForm::BitBtn3Click()
 {
-    fugyfelek->button2->setText(QStringLiteral("Kiválaszt"));
-    fugyfelek->button3->setVisible(true);
-    fugyfelek->showModal();
+    const bool picked = fugyfelek->pick({}, QStringLiteral("Kiválaszt"));
     fugyfelek->button2->setText(QStringLiteral("Bezárás"));
-    fugyfelek->button3->setVisible(false);
-    if (fugyfelek->betuk->text() == registers::pickCancelled) {
+    if (!picked) {
         fugyfelek->betuk->clear();
     } else {
         const std::pair<const char *, const dbase::Field *> copied[] = {
@@ -535,10 +532,9 @@ void InvoiceEntryForm::pickVtsz(bool fromEnter)
         DBGrid1->setSelectedColumn(column::vtszMark);
     table1->edit();
     const QString code = table1ITJ->asString();
-    if (fromEnter || !code.isEmpty())
-        itjsztj->betuk->setText(code);
-    itjsztj->showModal();
-    if (itjsztj->betuk->text() != registers::pickCancelled)
+    if (fromEnter && code.isEmpty())
+        itjsztj->betuk->clear();
+    if (itjsztj->pick(code))
         table1ITJ->setAsString(itjsztj->table1KOD->asString());
     table1->post();
     itjsztj->betuk->clear();
@@ -551,9 +547,11 @@ void InvoiceEntryForm::enterProductCode()
     fforaktar->betuk->setText(code);
     dbase::Table &products = *fforaktar->table1;
     const bool found = locateIn(products, QStringLiteral("kod"), QStringLiteral("KOD"), code);
-    if (!found || table1KESZLET->asFloat() != 0)
-        fforaktar->showModal();
-    if (fforaktar->betuk->text() != registers::pickCancelled)
+    if (!found)
+        ui::MessageBox::information(QStringLiteral("Ismeretlen cikkszám."));
+    // A known code fills an empty row at once; otherwise only a product
+    // picked in the register does, and the row stays as it was.
+    if ((found && table1KESZLET->asFloat() == 0) || fforaktar->pick(code))
         productFill(products);
     fforaktar->betuk->clear();
     DBGrid1->setSelectedColumn(column::quantity);
@@ -562,15 +560,9 @@ void InvoiceEntryForm::enterProductCode()
 void InvoiceEntryForm::pickProductByClick()
 {
     DBGrid1->setSelectedColumn(column::name);
-    const QString code = table1CIKKSZAM->asString();
-    if (!code.isEmpty())
-        fforaktar->betuk->setText(code);
-    fforaktar->button1->setText(QStringLiteral("Kiválasztás"));
-    fforaktar->button3->setVisible(true);
-    fforaktar->showModal();
+    const bool picked = fforaktar->pick(table1CIKKSZAM->asString());
     fforaktar->button1->setText(QStringLiteral("Bezárás"));
-    fforaktar->button3->setVisible(false);
-    if (fforaktar->betuk->text() != registers::pickCancelled)
+    if (picked)
         productFill(*fforaktar->table1);
     fforaktar->betuk->clear();
     DBGrid1->setSelectedColumn(column::quantity);

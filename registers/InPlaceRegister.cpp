@@ -111,7 +111,7 @@ void InPlaceRegisterForm::DBGrid1KeyPress(QChar &Key)
 
 void InPlaceRegisterForm::Button1Click()
 {
-    close();
+    exitOrPick();
 }
 
 void InPlaceRegisterForm::Button2Click()

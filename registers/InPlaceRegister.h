@@ -8,8 +8,8 @@
 // The registers whose records are entered and changed in place, in an edit
 // panel under the grid (VTSZ codes, towns): "Új" and the change button put
 // the table into insert or edit state and the navigator's Post or Cancel
-// ends it; the window itself never posts or drops a record, not even when it
-// closes.
+// ends it. A record left without either is stored as leaving it stores it:
+// by moving to another record, closing the window or ending the program.
 class InPlaceRegisterForm : public registers::RegisterForm
 {
     Q_OBJECT
@@ -22,8 +22,8 @@ public:
     void sorszamClick();
     void vevonevClick();
     void DBGrid1KeyPress(QChar &Key);
-    void Button1Click(); // "Kilépés"
-    void Button2Click(); // "Mégse"
+    void Button1Click(); // "Kilépés", or the pick button while a caller picks
+    void Button2Click(); // "Mégse": shown while a caller picks
 
     // Field objects of table1, in stored order: the two tables share a layout.
     dbase::Field *const table1KOD;
@@ -41,8 +41,8 @@ public:
     ui::DBNavigator *const DBNavigator2;
     QPushButton *const BitBtn1;
     QPushButton *const BitBtn3;
-    QPushButton *const button1; // "Kilépés"
-    QPushButton *const button2; // "Mégse", hidden: no caller shows it
+    QPushButton *const button1; // "Kilépés"; "Kiválasztás" while a caller picks
+    QPushButton *const button2; // "Mégse", shown while a caller picks
 
 protected:
     // What tells the two windows apart.

@@ -4,10 +4,12 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace registers {
@@ -51,11 +53,24 @@ QString TypeAheadSearch::run(qint32 rendezes, const QString &text)
         if (!beginsWith(m_keys.nameField, text))
             found = false;
     }
+    restoreOrder(rendezes);
+    return found ? text : QString();
+}
+
+bool TypeAheadSearch::findCode(qint32 rendezes, const QString &code)
+{
+    m_table.checkBrowseMode();
+    const bool found = locate(m_keys.codeTag, m_keys.codeField, code) && beginsWith(m_keys.codeField, code);
+    restoreOrder(rendezes);
+    return found;
+}
+
+void TypeAheadSearch::restoreOrder(qint32 rendezes)
+{
     if (rendezes == 1)
         select(m_table, m_keys.mode1Tag);
     else if (rendezes == 2)
         select(m_table, m_keys.mode2Tag);
-    return found ? text : QString();
 }
 
 bool TypeAheadSearch::locate(const QString &tag, const QString &field, const QString &text)
@@ -110,6 +125,13 @@ RegisterForm::RegisterForm(QWidget *parent, const SearchKeys &keys, const QStrin
     betuk->setObjectName(QStringLiteral("betuk"));
 
     connect(BitBtn4, &QPushButton::clicked, this, ui::guarded([this] { BitBtn4Click(); }));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] {
+        if (m_picking)
+            pickCurrent();
+    }));
+    // The registers are hidden, not freed, between shows: what one still
+    // holds when the program ends is stored then.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storePendingEdit(); });
 }
 
 void RegisterForm::FormActivate()
@@ -117,10 +139,51 @@ void RegisterForm::FormActivate()
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
+void RegisterForm::done(int result)
+{
+    if (storePendingEdit())
+        ui::Form::done(result);
+}
+
+bool RegisterForm::storePendingEdit()
+{
+    return ui::storePendingEdits(this, *table1);
+}
+
+bool RegisterForm::pick(const QString &startText, const QString &pickCaption)
+{
+    const QString exitCaption = m_exit->text();
+    m_exit->setText(pickCaption);
+    m_cancel->setVisible(true);
+    m_picking = true;
+    m_picked = false;
+    const auto restore = qScopeGuard([&] {
+        m_picking = false;
+        m_exit->setText(exitCaption);
+        m_cancel->setVisible(false);
+    });
+    if (!startText.isEmpty()) {
+        betuk->setText(startText);
+        if (table1->isActive() && !m_search.findCode(rendezes, startText))
+            betuk->clear();
+    }
+    showModal();
+    return m_picked;
+}
+
 bool RegisterForm::searchTypedKey(QChar key)
 {
-    if (key == QChar(ui::key::Enter) || key == QChar(ui::key::Escape))
-        return true;
+    if (key == QChar(ui::key::Enter) || key == QChar(ui::key::Escape)) {
+        // A key that reached the window from another control (Enter ending a
+        // town's name) is no pick.
+        if (!m_picking || !DBGrid1->hasFocus())
+            return true;
+        if (key == QChar(ui::key::Enter))
+            pickCurrent();
+        else
+            cancelPick();
+        return false;
+    }
     betuk->setText(betuk->text() + key);
     searchAgain();
     return false;
@@ -146,9 +209,28 @@ void RegisterForm::BitBtn4Click()
         table1->deleteRecord();
 }
 
+void RegisterForm::exitOrPick()
+{
+    if (m_picking)
+        pickCurrent();
+    else
+        close();
+}
+
+void RegisterForm::pickCurrent()
+{
+    // A new record typed in the window is the one picked: it is stored first.
+    if (!storePendingEdit())
+        return;
+    // A register without records has nothing to give: it is left without a pick.
+    m_picked = table1->isActive() && !table1->isEmpty();
+    if (!close())
+        m_picked = false;
+}
+
 void RegisterForm::cancelPick()
 {
-    betuk->setText(pickCancelled);
+    m_picked = false;
     close();
 }
 
@@ -191,6 +273,8 @@ QHBoxLayout *RegisterForm::memoRow(QPushButton *cancel, QPushButton *exit)
     row->addWidget(exit, 0, Qt::AlignBottom);
     DBMemo1->setFixedHeight(75);
     cancel->setVisible(false);
+    m_cancel = cancel;
+    m_exit = exit;
     return row;
 }
 

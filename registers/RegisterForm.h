@@ -37,10 +37,6 @@ struct SearchKeys
 inline constexpr int codeSearchLimit = 5;
 inline constexpr int nameSearchLimit = 10;
 
-// The register's answer to a pick: the caller takes the current record
-// unless the search box holds this.
-inline const QString pickCancelled = QStringLiteral("xxx");
-
 // The type-ahead search of a register over the text of its search box:
 // locates the first code, else the first name, that begins with the text
 // (the search options `settings::keresopcio`), and keeps the hit only when
@@ -63,8 +59,13 @@ public:
     // Returns the text the search box keeps: `text` when found, else empty.
     // Throws what the table throws.
     QString run(qint32 rendezes, const QString &text);
+    // The search for a code alone, however long: the first record whose
+    // code begins with `code`, then the order of the sort mode. True when
+    // found.
+    bool findCode(qint32 rendezes, const QString &code);
 
 private:
+    void restoreOrder(qint32 rendezes);
     bool locate(const QString &tag, const QString &field, const QString &text);
     bool beginsWith(const QString &field, const QString &text) const;
 
@@ -75,9 +76,15 @@ private:
 
 // What the four register windows share: one table in a read-only grid with
 // its memo, the search box `betuk` filled by typing in the grid, the order
-// switch, deletion after a confirmation, and the hidden "Mégse" that tells
-// a picking caller that the pick was cancelled. The windows live for the
-// whole run and keep their state between shows.
+// switch, deletion after a confirmation, and picking a record for another
+// window. The windows live for the whole run and keep their state between
+// shows; what is typed into a record is stored when the record is left,
+// when the window closes and when the program ends.
+//
+// Picking: while a caller picks, the exit button is the pick button and the
+// hidden "Mégse" is shown. A record is picked only on purpose: Enter or a
+// double-click on a row of the grid, or the pick button. "Mégse", Escape in
+// the grid and the close box leave without a pick.
 class RegisterForm : public ui::Form
 {
     Q_OBJECT
@@ -86,6 +93,22 @@ public:
     // Activation (every show, as a picker too): the grid gets the focus; the
     // search box keeps its text and nothing is searched.
     void FormActivate() override;
+    // Closing stores the record being edited; a record that cannot be
+    // stored keeps the window open (the user has been told why).
+    void done(int result) override;
+
+    // Shows the register for a pick and tells whether the user picked its
+    // current record. A `startText` (the code the caller holds) goes into
+    // the search box and is searched, so the register opens on the first
+    // record whose code begins with it; when none does, the box is emptied.
+    // Without one the box keeps its text. The exit button reads
+    // `pickCaption` meanwhile; both buttons are as they were afterwards.
+    bool pick(const QString &startText = {}, const QString &pickCaption = QStringLiteral("Kiválasztás"));
+
+    // Writes what the window's controls hold and stores the record being
+    // edited (a record nobody changed is dropped). False, after telling
+    // the user, when it cannot be stored.
+    bool storePendingEdit();
 
     // "Töröl": deletes the current record after the register's question.
     void BitBtn4Click();
@@ -105,14 +128,21 @@ protected:
     RegisterForm(QWidget *parent, const SearchKeys &keys, const QString &deleteQuestion);
 
     // The grid's key handler: a typed character goes into the search box and
-    // the search runs on the box's new text. Enter and Escape search nothing;
-    // returns true for them so the window can give them its own meaning.
+    // the search runs on the box's new text. Enter and Escape search nothing:
+    // in the grid of a picker they pick and cancel; otherwise it returns true
+    // for them so the window can give them its own meaning.
     bool searchTypedKey(QChar key);
     // The search once more on the box's text as it stands.
     void searchAgain();
     // Selects the tag of a sort mode ("Sorszám" / "Név") and shows its order.
     void setSortOrder(qint32 mode, const QString &tag);
-    // The hidden "Mégse": leaves the cancel marker for the caller and closes.
+    // The exit button: picks the current record while a caller picks,
+    // otherwise closes the window.
+    void exitOrPick();
+    // Picks the current record and closes; an empty register closes
+    // without a pick.
+    void pickCurrent();
+    // "Mégse": closes without a pick.
     void cancelPick();
     // The colours of the settings values, taken once at creation; `panels`
     // take the window's background.
@@ -121,7 +151,8 @@ protected:
     // The widgets every register shows the same way.
     static QPushButton *boldButton(const QString &text, const char *name, QWidget *parent);
     static QPushButton *plainButton(const QString &text, const char *name, QWidget *parent);
-    // The bottom row: the memo, then the hidden "Mégse" and the exit button.
+    // The bottom row: the memo, then the hidden "Mégse" and the exit button,
+    // which are the buttons of a pick.
     QHBoxLayout *memoRow(QPushButton *cancel, QPushButton *exit);
     static QRadioButton *radioButton(const QString &text, const char *name, QWidget *parent);
     // The order switch: its caption above "Sorszám" and "Név" in `frame`.
@@ -131,6 +162,10 @@ protected:
 private:
     TypeAheadSearch m_search;
     QString m_deleteQuestion;
+    QPushButton *m_exit = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_picking = false;
+    bool m_picked = false;
 };
 
 // A register whose records are edited in a card window over the register's
@@ -155,6 +190,10 @@ protected:
     template <typename Card, typename Prepare>
     void editInCard(Card *&variable, Prepare &&prepare)
     {
+        // A change typed under the grid is stored first: the card's
+        // "Mégsem" drops only what the card changed.
+        if (!storePendingEdit())
+            return;
         auto card = ui::createForm(variable, this);
         prepare();
         card->showModal();

@@ -50,6 +50,7 @@ Tbevelaimp::Tbevelaimp(QWidget *parent)
     ui::enterChain({DBEkod, DBEnev, DBEnev1, btirszam, DBEvaros, DBEcim, DBEtelefon, DBEtelefax, DBEadoszam,
                     DBCfizmod, DBEbank, DBEatutnap, DBEkedvszazalek, DBMemo1, btrendben});
 
+    ui::setAbandonsEdits(btmegse);
     connect(btirszam, &QPushButton::clicked, this, ui::guarded([this] { btirszamClick(); }));
     connect(btrendben, &QPushButton::clicked, this, ui::guarded([this] { Button1Click(); }));
     connect(btmegse, &QPushButton::clicked, this, ui::guarded([this] { btmegseClick(); }));
@@ -66,8 +67,7 @@ void Tbevelaimp::FormActivate()
 
 void Tbevelaimp::btirszamClick()
 {
-    varosok->showModal();
-    if (varosok->betuk->text() != registers::pickCancelled) {
+    if (varosok->pick()) {
         fugyfelek->table1IRSZAM->setAsString(varosok->table1KOD->asString());
         fugyfelek->table1VAROS->setAsString(varosok->table1NEV->asString());
     }
@@ -80,6 +80,8 @@ void Tbevelaimp::Button1Click()
 
 void Tbevelaimp::btmegseClick()
 {
+    // Whatever the boxes hold, even text the customer would refuse, is dropped.
+    ui::discardPendingEdits(this);
     fugyfelek->muvelet = registers::cancelledEdit;
     close();
 }

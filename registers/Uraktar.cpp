@@ -235,7 +235,7 @@ void Tfforaktar::BitBtn3Click()
 
 void Tfforaktar::Button1Click()
 {
-    close();
+    exitOrPick();
 }
 
 void Tfforaktar::Button3Click()

@@ -32,7 +32,7 @@ public:
     void BitBtn1Click(); // "Új"
     void BitBtn2Click(); // "Javít"
     void BitBtn3Click(); // "Nyomtat"
-    void Button1Click(); // "Kilépés"
+    void Button1Click(); // "Kilépés", or the pick button while a caller picks
     void Button3Click(); // "Mégse"
 
     // Field objects of table1; the pickers read the current product here.
@@ -55,8 +55,8 @@ public:
     QPushButton *const BitBtn1; // "Új"
     QPushButton *const button2; // "Javít"
     QPushButton *const BitBtn3; // "Nyomtat"
-    QPushButton *const button1; // "Kilépés"; pickers caption it while picking
-    QPushButton *const button3; // "Mégse", hidden unless a picker shows it
+    QPushButton *const button1; // "Kilépés"; the pick button while a caller picks
+    QPushButton *const button3; // "Mégse", shown while a caller picks
 
 private:
     // The code a new product gets, or nothing when every code is taken

@@ -153,8 +153,12 @@ void Tfugyfelek::vevonevClick()
 std::optional<qint32> Tfugyfelek::nextNumber()
 {
     // The number follows the greatest code of all customers, also of those
-    // a filter hides; the new customer then stays in sight.
-    table1->setFiltered(false);
+    // a filter hides; the new customer then stays in sight. With the filter
+    // off, its text goes too: the box says what the list shows.
+    if (table1->isFiltered()) {
+        table1->setFiltered(false);
+        mszuro->clear();
+    }
     table1->setIndexName(kCodeTag);
     table1->last();
     qint32 n = 0;
@@ -197,7 +201,7 @@ void Tfugyfelek::BitBtn3Click()
 
 void Tfugyfelek::Button2Click()
 {
-    close();
+    exitOrPick();
 }
 
 void Tfugyfelek::Button3Click()

@@ -13,8 +13,8 @@
 // customers in code or name order, adds one under the next code, changes it
 // in the customer card, deletes it, and marks the customers whose chosen
 // field holds a filter text; while a filter text is set only the marked ones
-// are listed. Invoice entry picks its customer here: Enter or Escape in the
-// grid takes the current one.
+// are listed. Enter or Escape in the grid closes it; while invoice entry
+// picks its customer here, Enter picks and Escape leaves without a pick.
 class Tfugyfelek : public registers::CardRegisterForm
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     void vevonevClick();
     void BitBtn1Click(); // "Új"
     void BitBtn3Click(); // "Javítja"
-    void Button2Click(); // "Kilépés"
+    void Button2Click(); // "Kilépés", or the pick button while a caller picks
     void Button3Click(); // "Mégse"
     void msturomezonevExit();
     void mszuroKeyPress(QChar &Key);
@@ -66,8 +66,8 @@ public:
     QPushButton *const BitBtn1;     // "Új"
     QPushButton *const BitBtn2;     // "Nyomtat": no customer list exists
     QPushButton *const BitBtn3;     // "Javítja"
-    QPushButton *const button2;     // "Kilépés"; pickers caption it while picking
-    QPushButton *const button3;     // "Mégse", hidden unless a picker shows it
+    QPushButton *const button2;     // "Kilépés"; the pick button while a caller picks
+    QPushButton *const button3;     // "Mégse", shown while a caller picks
 
     // The name of the field the filter searches ("nev1" at creation).
     QString szuromezo;

@@ -73,6 +73,7 @@ Tfcikkimp::Tfcikkimp(QWidget *parent)
     ui::onKeyPress(cvonalkod, [this](QChar &key) { cvonalkodKeyPress(key); });
     ui::enterChain({DBMemo1, btenter});
 
+    ui::setAbandonsEdits(btmegszakitas);
     ui::onExit(DBCafa, [this] { DBCafaExit(); });
     ui::onExit(EditNEV, [this] { EditNEVExit(); });
     ui::onExit(Edititjsztj, [this] { EdititjsztjExit(); });
@@ -97,16 +98,17 @@ void Tfcikkimp::btenterClick()
 
 void Tfcikkimp::btmegszakitasClick()
 {
+    // Whatever the boxes hold, even text the product would refuse, is dropped.
+    ui::discardPendingEdits(this);
     fforaktar->muvelet = registers::cancelledEdit;
     close();
 }
 
 void Tfcikkimp::BbtitjClick()
 {
-    if (!Edititjsztj->text().isEmpty())
-        itjsztj->betuk->setText(Edititjsztj->text());
-    itjsztj->showModal();
-    if (itjsztj->betuk->text() != registers::pickCancelled)
+    // The register opens on the code in the box; without a pick the box
+    // keeps what was typed.
+    if (itjsztj->pick(Edititjsztj->text()))
         fforaktar->table1ITJSZTJ->setAsString(itjsztj->table1KOD->asString());
     Edititjsztj->setFocus(Qt::OtherFocusReason);
 }

@@ -51,6 +51,16 @@ Field::Field(Table *table, QString name, Kind kind, int size, bool calculated)
 {
 }
 
+int Field::textCapacity() const
+{
+    if (m_calculated || m_column < 0 || !m_table->d->file)
+        return 0;
+    const FieldDescriptor &column = m_table->d->column(m_column);
+    if (column.type != FieldType::Character)
+        return 0;
+    return m_size > 0 && m_kind == Kind::Text ? std::min<int>(m_size, column.width) : column.width;
+}
+
 bool Field::isNull() const
 {
     const auto *d = m_table->d.get();
@@ -347,24 +357,14 @@ void Field::setAsString(const QString &value)
             break;
         }
         case FieldType::Numeric:
-        case FieldType::Float: {
-            double number = 0;
-            if (trimmed.isEmpty()) {
+        case FieldType::Float:
+            // Text that is no number is refused with the conversion error:
+            // other dBase readers take whatever the column holds for a number.
+            if (trimmed.isEmpty())
                 codec::clear(w.image(), column);
-            } else if (format::tryStrToFloat(trimmed, number)) {
-                codec::setNumber(w.image(), column, number);
-            } else {
-                // Kept as typed, so that it reads back the same; whoever reads it
-                // as a number meets the conversion error then.
-                QByteArray bytes = trimmed.toUtf8();
-                if (m_size > 0)
-                    bytes = codec::cutUtf8(bytes, m_size);
-                bytes = codec::cutUtf8(bytes, column.width);
-                QByteArray padded(column.width - bytes.size(), ' ');
-                codec::setText(w.image(), column, QByteArray(padded + bytes));
-            }
+            else
+                codec::setNumber(w.image(), column, format::strToFloat(trimmed));
             break;
-        }
         case FieldType::Date:
             if (trimmed.isEmpty())
                 codec::clear(w.image(), column);

@@ -35,6 +35,11 @@ public:
     const QString &fieldName() const { return m_name; }
     Kind kind() const { return m_kind; }
     int size() const { return m_size; } // bytes for text; 0 otherwise
+    // The most bytes of text this field keeps in its stored text column: the
+    // narrower of its declared width and the column's. 0 when what it keeps
+    // is not cut to a width: a memo, a number or date column, an unbound or
+    // calculated field, or a table that is not open.
+    int textCapacity() const;
     bool isCalculated() const { return m_calculated; }
     bool isBound() const { return m_column >= 0 || m_calculated; }
 
@@ -56,7 +61,8 @@ public:
     // Writing needs the table in edit or insert state (calculated fields: in
     // the calculation handler). Text is converted through the field's kind:
     // "27" into an integer field stores 27; text that is no number fails with
-    // a conversion error.
+    // a conversion error, also through a text field object bound to a number
+    // column: such a column never receives text.
     void setAsString(const QString &value);
     void setAsInteger(qint32 value);
     void setAsLargeInt(qint64 value);

@@ -641,6 +641,12 @@ void Table::post()
     }
 }
 
+void Table::checkBrowseMode()
+{
+    if (isActive())
+        d->checkBrowseMode();
+}
+
 void Table::cancel()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)

@@ -102,6 +102,9 @@ public:
     void edit(); // on an empty table: append
     void post();
     void cancel();
+    // Ends an edit the way leaving the record does: a changed record is
+    // posted, an unchanged one dropped. Browsing: nothing happens.
+    void checkBrowseMode();
     void deleteRecord(); // the current record
     void emptyTable();
     void refresh();

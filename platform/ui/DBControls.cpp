@@ -11,15 +11,27 @@ namespace ui {
 
 // ---------------------------------------------------------------- DBEdit
 
+namespace {
+
+// What the control's field keeps of a text, in bytes; 0 while it is unbound.
+int capacityOf(const FieldControl &control)
+{
+    const dbase::Field *field = control.field();
+    return field ? field->textCapacity() : 0;
+}
+
+} // namespace
+
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
     m_editor = new FieldEditor(this, [this] { return QLineEdit::text(); }, [this](const QString &shown) { setText(shown); });
-    connect(this, &QLineEdit::textEdited, m_editor, &FieldEditor::userEdited);
+    m_limit = new ByteLimit(this, [this] { return capacityOf(*this); });
+    connect(m_limit, &ByteLimit::edited, m_editor, &FieldEditor::userEdited);
 }
 
 void DBEdit::setTypedText(const QString &text)
 {
-    setText(text);
+    setText(m_limit->fitted(text));
     m_editor->userEdited();
 }
 
@@ -28,6 +40,10 @@ void DBEdit::setTypedText(const QString &text)
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     m_editor = new FieldEditor(this, [this] { return toPlainText(); }, [this](const QString &shown) {
+        // The text written back unchanged keeps the caret where the user left
+        // it: an Enter that moves on from the memo still breaks the line there.
+        if (shown == toPlainText())
+            return;
         m_showing = true;
         setPlainText(shown);
         m_showing = false;
@@ -53,7 +69,8 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
     m_editor = new FieldEditor(this, [this] { return currentText(); }, [this](const QString &shown) { setEditText(shown); });
     setInsertPolicy(QComboBox::NoInsert); // typed text is the field's, not a new list item
     setDuplicatesEnabled(true);
-    connect(lineEdit(), &QLineEdit::textEdited, m_editor, &FieldEditor::userEdited);
+    auto *limit = new ByteLimit(lineEdit(), [this] { return capacityOf(*this); });
+    connect(limit, &ByteLimit::edited, m_editor, &FieldEditor::userEdited);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QString chosen = itemText(index);
         m_editor->userEdited();

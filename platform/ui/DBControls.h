@@ -19,7 +19,9 @@ namespace ui {
 // puts the table into edit state; the typed text is written into the field
 // when the focus leaves the control (or the window closes, or a navigator
 // posts). Text the field cannot take (letters in a number field) goes to the
-// error report and the focus stays in the control.
+// error report and the focus stays in the control. A box bound to a text
+// column takes no more text than the column keeps, counted in bytes (UTF-8),
+// so what the user sees is what is stored.
 
 class DBEdit : public QLineEdit, public FieldControl
 {
@@ -31,8 +33,11 @@ public:
     // Shows `text` as if the user had typed it: the table goes into edit
     // state, and the text reaches the field as typed text does (when the
     // focus leaves, the window closes or a navigator posts). Cut to the
-    // length limit like typing.
+    // length limits like typing.
     void setTypedText(const QString &text);
+
+private:
+    ByteLimit *m_limit;
 };
 
 class DBMemo : public QPlainTextEdit, public FieldControl

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -115,6 +116,7 @@ public:
     }
 
     const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
+    const dbase::Field *fieldAt(int column) const { return m_fields.value(column); }
 
     // The table opened or closed, or the columns were replaced.
     void reload()
@@ -228,7 +230,8 @@ private:
 };
 
 // In-place editors: a pick list where the column has one, and every key typed
-// into an editor goes to the grid's key handler first.
+// into an editor goes to the grid's key handler first. An editor takes no
+// more text than its field keeps, as the data-aware edits do.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
@@ -236,15 +239,27 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        QWidget *editor = nullptr;
+        QLineEdit *typed = nullptr;
         const GridColumn *column = m_grid->m_model->columnAt(index.column());
         if (column && !column->pickList.isEmpty()) {
             auto *list = new QComboBox(parent);
             list->setEditable(true);
             list->setInsertPolicy(QComboBox::NoInsert);
             list->addItems(column->pickList);
-            return list;
+            editor = list;
+            typed = list->lineEdit();
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+            typed = qobject_cast<QLineEdit *>(editor);
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        if (typed) {
+            new ByteLimit(typed, [model = QPointer<GridModel>(m_grid->m_model), column = index.column()] {
+                const dbase::Field *field = model ? model->fieldAt(column) : nullptr;
+                return field ? field->textCapacity() : 0;
+            });
+        }
+        return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override

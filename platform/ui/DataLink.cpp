@@ -2,8 +2,11 @@
 
 #include "platform/dbase/Table.h"
 #include "platform/ui/Error.h"
+#include "platform/ui/Keys.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -132,9 +135,11 @@ bool FieldEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_control || event->type() != QEvent::FocusOut)
         return false;
-    // The focus going to a list popup or another window is no leaving.
+    // The focus going to a list popup or another window is no leaving, and
+    // going to a button that abandons the edits writes nothing it would drop.
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || abandonsEdits(QApplication::focusWidget()))
         return false;
     if (!runGuarded([this] { write(); })) {
         const QPointer<QWidget> back(m_control);
@@ -159,6 +164,83 @@ void FieldEditor::refresh()
         }
     }
     m_show(text);
+}
+
+bool storePendingEdits(QWidget *window, dbase::Table &table)
+{
+    return runGuarded([&] {
+        writePendingEdits(window);
+        table.checkBrowseMode();
+    });
+}
+
+namespace {
+
+// The longest beginning of `text` that takes at most `bytes` bytes in UTF-8.
+QString utf8Prefix(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype width = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = text.mid(end, width).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += width;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+ByteLimit::ByteLimit(QLineEdit *edit, std::function<int()> capacity)
+    : QObject(edit), m_edit(edit), m_capacity(std::move(capacity)), m_before(edit->text())
+{
+    // A user's change is reported before the text counts as changed, so
+    // m_before still holds the text the user changed.
+    connect(edit, &QLineEdit::textEdited, this, &ByteLimit::userChanged);
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
+}
+
+QString ByteLimit::fitted(const QString &text) const
+{
+    const int capacity = m_capacity();
+    return capacity > 0 ? utf8Prefix(text, capacity) : text;
+}
+
+void ByteLimit::userChanged(const QString &text)
+{
+    const int capacity = m_capacity();
+    if (capacity <= 0 || text.toUtf8().size() <= capacity) {
+        Q_EMIT edited();
+        return;
+    }
+    // What the change put in stands between what it kept of the text before.
+    qsizetype head = 0;
+    while (head < text.size() && head < m_before.size() && text.at(head) == m_before.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < text.size() - head && tail < m_before.size() - head
+           && text.at(text.size() - 1 - tail) == m_before.at(m_before.size() - 1 - tail))
+        ++tail;
+    const QString kept = text.left(head) + text.right(tail);
+    const qsizetype room = capacity - kept.toUtf8().size();
+    QString result;
+    qsizetype caret = 0;
+    if (room < 0) {
+        result = utf8Prefix(text, capacity);
+        caret = result.size();
+    } else {
+        const QString inserted = utf8Prefix(text.mid(head, text.size() - head - tail), room);
+        result = text.left(head) + inserted + text.right(tail);
+        caret = head + inserted.size();
+    }
+    const bool changed = result != m_before;
+    m_edit->setText(result);
+    m_edit->setCursorPosition(static_cast<int>(caret));
+    if (changed)
+        Q_EMIT edited();
 }
 
 } // namespace ui

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace ui {
 
 // How a data-aware control follows its data source: it re-connects when the
@@ -89,6 +91,42 @@ private:
     bool m_quiet = false; // our own edit(): its signals must not wipe the typed text
 };
 
+// Keeps what the user types into a line edit within the bytes that its
+// field stores (UTF-8: an accented letter takes two), the way a length limit
+// keeps it within so many characters: a key that would pass the limit types
+// nothing, and a pasted text is cut where the field would cut it. So the text
+// the user sees is the text stored. A limit in characters set on the edit
+// holds as well.
+class ByteLimit : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `capacity` gives the bytes the field keeps at the time of asking
+    // (dbase::Field::textCapacity()); 0 is no limit.
+    ByteLimit(QLineEdit *edit, std::function<int()> capacity);
+
+    // `text` cut to what the field keeps, never inside a character.
+    QString fitted(const QString &text) const;
+
+Q_SIGNALS:
+    // The user changed the text, after the limit has had its say; not sent
+    // for a key that the limit refused.
+    void edited();
+
+private:
+    void userChanged(const QString &text);
+
+    QLineEdit *m_edit;
+    std::function<int()> m_capacity;
+    QString m_before; // the text before the user's change
+};
+
+// Writes what the data-aware controls below `window` still hold and ends the
+// edit of `table` as leaving the record does (a change is posted, a record
+// nobody changed dropped). False, after the error report, when that fails.
+bool storePendingEdits(QWidget *window, dbase::Table &table);
+
 // What every control bound to one field offers its window.
 class FieldControl : public PendingEdit
 {
@@ -100,6 +138,7 @@ public:
     dbase::Field *field() const { return m_editor->field(); }
     bool hasPendingEdit() const { return m_editor->isModified(); } // typed text not yet in the field
     void writePending() override { m_editor->write(); }
+    void discardPending() override { m_editor->refresh(); }
 
 protected:
     FieldControl() = default;

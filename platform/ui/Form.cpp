@@ -71,14 +71,28 @@ int execModal(QDialog &dialog)
     return result;
 }
 
-void writePendingEdits(QWidget *root)
+namespace {
+
+void forEachPendingEdit(QWidget *root, void (PendingEdit::*action)())
 {
     if (!root)
         return;
     for (QWidget *child : root->findChildren<QWidget *>()) {
         if (auto *pending = dynamic_cast<PendingEdit *>(child))
-            pending->writePending();
+            (pending->*action)();
     }
+}
+
+} // namespace
+
+void writePendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::writePending);
+}
+
+void discardPendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::discardPending);
 }
 
 Form::Form(QWidget *parent) : QDialog(parent)

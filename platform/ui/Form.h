@@ -25,10 +25,13 @@ class PendingEdit
 public:
     virtual ~PendingEdit() = default;
     virtual void writePending() = 0;
+    virtual void discardPending() = 0;
 };
 
 // Writes what the data-aware controls below `root` still hold.
 void writePendingEdits(QWidget *root);
+// Forgets it: the controls show their fields again.
+void discardPendingEdits(QWidget *root);
 
 // The base of every window. Windows are shown modally (one of them is the
 // main window, shown by the event loop); their handlers are virtual

@@ -87,7 +87,8 @@ private:
         // Only a move to another control of the same window is an exit; a
         // list popping up, or a focus move inside the control, is none.
         QWidget *next = QApplication::focusWidget();
-        if (!next || next->window() != m_control->window() || next == m_control || m_control->isAncestorOf(next))
+        if (!next || next->window() != m_control->window() || next == m_control || m_control->isAncestorOf(next)
+            || abandonsEdits(next))
             return;
         const std::function<void()> handler = exitHandler; // the handler may replace itself
         runGuarded(handler);
@@ -146,6 +147,20 @@ bool dispatchKeyPress(QWidget *control, QWidget *receiver, QKeyEvent *event)
 void onExit(QWidget *control, std::function<void()> handler)
 {
     ControlHooks::of(control).exitHandler = std::move(handler);
+}
+
+namespace {
+constexpr char kAbandonsEdits[] = "abandonsEdits";
+} // namespace
+
+void setAbandonsEdits(QWidget *control)
+{
+    control->setProperty(kAbandonsEdits, true);
+}
+
+bool abandonsEdits(const QWidget *control)
+{
+    return control && control->property(kAbandonsEdits).toBool();
 }
 
 void enterChain(std::initializer_list<QWidget *> controls)

@@ -37,6 +37,13 @@ bool hasKeyPressHandler(const QWidget *control);
 // popup). One handler per control.
 void onExit(QWidget *control, std::function<void()> handler);
 
+// Marks a control that abandons its window's edits (a card's "Mégsem"): the
+// focus moving to it is no exit, so neither an exit handler nor a data-aware
+// control's writing of its text can hold the user back from leaving. The
+// control's own handler drops what is pending (discardPendingEdits).
+void setAbandonsEdits(QWidget *control);
+bool abandonsEdits(const QWidget *control);
+
 // Runs the key-press handler of `control` for a key that `receiver` got (a
 // grid's in-place editor). Returns true when the key must not reach
 // `receiver`: consumed, or resent to it changed.

@@ -35,9 +35,14 @@ StartedShell::StartedShell(const std::function<void()> &prepare)
 
 StartedShell::~StartedShell()
 {
-    m_program.reset();
+    stop();
     m_noPlayer.reset();
     m_folder.reset();
+}
+
+void StartedShell::stop()
+{
+    m_program.reset();
 }
 
 void trigger(const QString &name)

@@ -27,6 +27,10 @@ public:
 
     const testsupport::DataFolder &folder() const { return *m_folder; }
 
+    // Frees the program's windows as its end does; the data folder stays,
+    // for its files to be read.
+    void stop();
+
 private:
     std::unique_ptr<testsupport::DataFolder> m_folder;
     std::unique_ptr<SoundPlayer> m_noPlayer;

@@ -6,6 +6,7 @@
 #include "ShellWindowsSupport.h"
 
 #include "app/Today.h"
+#include "app/Ufomenu.h"
 #include "app/Unaptar.h"
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -84,6 +86,18 @@ void press(QWidget *target, const QString &keys)
     }
 }
 
+// A field of the day `code` as naptar1.dbf holds it, read through a
+// component of its own.
+QString readDay(const char *code, const char *field)
+{
+    dbase::Table days;
+    data::setUpTable(days, data::tables::dataModuleNaptar());
+    days.open();
+    if (!days.locate(QStringLiteral("KOD"), QLatin1String(code), {}))
+        return QStringLiteral("(no such day)");
+    return days.fieldByName(QLatin1String(field))->asString();
+}
+
 // The day codes as the list shows them, top to bottom.
 QStringList listedCodes(const Tnaptar &window)
 {
@@ -115,6 +129,8 @@ private Q_SLOTS:
     void yearBox();
     void editingADay_data();
     void editingADay();
+    void aChangedDayIsKeptHoweverTheWindowCloses_data();
+    void aChangedDayIsKeptHoweverTheWindowCloses();
 };
 
 void TestCalendar::theWindow()
@@ -160,12 +176,13 @@ void TestCalendar::theWindow()
     QVERIFY(ui::MessageBox::shown().isEmpty());
 }
 
+// Both buttons close the window alike.
 void TestCalendar::buttonsCloseTheWindow_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("box"); // the search box as the window closes
     QTest::newRow("Kilépés") << "Kilépés" << "Ge";
-    QTest::newRow("Mégse") << "Mégse" << "xxx";
+    QTest::newRow("Mégse") << "Mégse" << "Ge";
 }
 
 void TestCalendar::buttonsCloseTheWindow()
@@ -330,13 +347,15 @@ void TestCalendar::yearBox()
 }
 
 // A change typed into the day's edits and memo is stored when the list moves
-// to another day; the names are cut to what the table stores.
+// to another day; the names take no more than the table stores, in bytes.
 void TestCalendar::editingADay_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::newRow("names") << "Fruzsina, Aglája" << "Fruzsina, Aglája";
-    QTest::newRow("as long as the edit takes") << QString(70, QLatin1Char('n')) << QString(50, QLatin1Char('n'));
+    QTest::newRow("as long as the table takes") << QString(70, QLatin1Char('n')) << QString(50, QLatin1Char('n'));
+    // 30 accented letters fill the 50 bytes at the 25th.
+    QTest::newRow("accented names") << QString(30, u'ő') << QString(25, u'ő');
 }
 
 void TestCalendar::editingADay()
@@ -347,7 +366,7 @@ void TestCalendar::editingADay()
     inCalendar([&](Tnaptar &window) {
         QCOMPARE(window.table1KOD->asString(), QStringLiteral("01.01"));
         apptest::retype(window.DBEdit1, typed);
-        QCOMPARE(window.DBEdit1->text(), typed.left(60));
+        QCOMPARE(window.DBEdit1->text(), stored); // what is shown is what is stored
         apptest::retype(window.DBMemo1, QStringLiteral("Újév után"));
         QCOMPARE(window.table1->state(), dbase::DataSetState::Edit);
         window.DBGrid1->setFocus(Qt::MouseFocusReason);
@@ -362,6 +381,54 @@ void TestCalendar::editingADay()
     QCOMPARE(days.fieldByName(QStringLiteral("NEV"))->asString(), stored);
     QCOMPARE(days.fieldByName(QStringLiteral("INFORMACIO"))->asString(), QStringLiteral("Újév után"));
     QCOMPARE(days.recordCount(), int(kDays.size()));
+}
+
+// A changed day is stored however the window is left, and is in the file
+// while the program runs and after it has ended.
+void TestCalendar::aChangedDayIsKeptHoweverTheWindowCloses_data()
+{
+    QTest::addColumn<QString>("leave");
+    for (const char *way : {"Kilépés", "Mégse", "close box", "another day", "program ends"})
+        QTest::newRow(way) << way;
+}
+
+void TestCalendar::aChangedDayIsKeptHoweverTheWindowCloses()
+{
+    QFETCH(QString, leave);
+    apptest::StartedShell shell([] { writeDays(true); });
+    const auto change = [&](Tnaptar &window) {
+        QCOMPARE(window.table1KOD->asString(), QStringLiteral("01.01"));
+        apptest::retype(window.DBEdit1, QStringLiteral("Fruzsina, Aglája"));
+        apptest::retype(window.DBMemo1, QStringLiteral("Újév"));
+        // The focus stays in the memo: the typed text is still the window's.
+        if (leave == "Kilépés" || leave == "Mégse") {
+            testsupport::clickButton(&window, leave);
+        } else if (leave == "close box") {
+            window.close();
+        } else if (leave == "another day") {
+            const QRect day = window.DBGrid1->visualRect(window.DBGrid1->model()->index(1, 1));
+            QTest::mouseClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, day.center());
+            QCOMPARE(window.table1KOD->asString(), QStringLiteral("01.02"));
+        } else {
+            QCoreApplication::quit();
+        }
+    };
+    if (leave == "program ends") {
+        // The program ends while the window is open (its loop is ended from outside).
+        auto ending = testsupport::whenModal([&](QWidget &modal) { change(static_cast<Tnaptar &>(modal)); });
+        QTimer::singleShot(0, fomenu, [] { apptest::trigger(QStringLiteral("MenuItem4")); });
+        QCoreApplication::exec();
+        QVERIFY(ending.handled());
+        QVERIFY(!naptar);
+    } else {
+        inCalendar(change);
+    }
+    QVERIFY(ui::MessageBox::shown().isEmpty());
+    QCOMPARE(readDay("01.01", "NEV"), QStringLiteral("Fruzsina, Aglája"));
+    QCOMPARE(readDay("01.01", "INFORMACIO"), QStringLiteral("Újév"));
+    shell.stop();
+    QCOMPARE(readDay("01.01", "NEV"), QStringLiteral("Fruzsina, Aglája"));
+    QCOMPARE(readDay("01.01", "INFORMACIO"), QStringLiteral("Újév"));
 }
 
 QTEST_MAIN(TestCalendar)

@@ -313,45 +313,50 @@ void TestCommands::stockCardPick()
     settings::kartonkod = QStringLiteral("régi");
     settings::kartonnev = QStringLiteral("régi név");
 
-    // Picking: "Kiválasztás" and a visible "Mégse"; leaving with "Mégse"
-    // takes nothing.
-    auto cancelled = testsupport::whenModal([](QWidget &modal) {
-        QCOMPARE(&modal, fforaktar);
-        QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kiválasztás"));
-        QVERIFY(fforaktar->button3->isVisible());
-        testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("00002"));
-        testsupport::clickButton(fforaktar, QStringLiteral("Mégse"));
-    });
-    trigger(QStringLiteral("Button2"));
-    QVERIFY(cancelled.handled());
-    QCOMPARE(settings::kartonkod, QStringLiteral("régi"));
-    QCOMPARE(settings::kartonnev, QStringLiteral("régi név"));
-    QCOMPARE(fforaktar->betuk->text(), QString());
-
-    // The next pick is not taken for cancelled; the search box is emptied
-    // after it too.
+    // Picking: "Kiválasztás" and a visible "Mégse"; leaving with "Mégse" or
+    // the close box takes nothing, and the search box is emptied.
     for (const bool byCloseBox : {false, true}) {
-        // After the pick, the stock card of the chosen product.
-        std::optional<testsupport::ModalExpectation> card;
-        auto picked = testsupport::whenModal([byCloseBox, &card](QWidget &modal) {
+        auto cancelled = testsupport::whenModal([byCloseBox](QWidget &modal) {
+            QCOMPARE(&modal, fforaktar);
+            QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kiválasztás"));
             QVERIFY(fforaktar->button3->isVisible());
-            testsupport::typeText(fforaktar->DBGrid1, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
-            card.emplace(testsupport::whenModal([byCloseBox](QWidget &shown) {
-                QCOMPARE(shown.objectName(), QStringLiteral("forakkarton"));
-                QCOMPARE(shown.findChild<QLineEdit *>(QStringLiteral("Ed_cikkszam"))->text(),
-                         byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
-                shown.close();
-            }));
+            testsupport::typeText(fforaktar->DBGrid1, QStringLiteral("00002"));
             if (byCloseBox)
                 modal.close();
+            else
+                testsupport::clickButton(fforaktar, QStringLiteral("Mégse"));
+        });
+        trigger(QStringLiteral("Button2"));
+        QVERIFY(cancelled.handled());
+        QCOMPARE(settings::kartonkod, QStringLiteral("régi"));
+        QCOMPARE(settings::kartonnev, QStringLiteral("régi név"));
+        QCOMPARE(fforaktar->betuk->text(), QString());
+    }
+
+    // A pick by "Kiválasztás" or by Enter in the grid; the search box is
+    // emptied after it too.
+    for (const bool byEnter : {false, true}) {
+        // After the pick, the stock card of the chosen product.
+        std::optional<testsupport::ModalExpectation> card;
+        auto picked = testsupport::whenModal([byEnter, &card](QWidget &) {
+            QVERIFY(fforaktar->button3->isVisible());
+            testsupport::typeText(fforaktar->DBGrid1, byEnter ? QStringLiteral("00001") : QStringLiteral("00002"));
+            card.emplace(testsupport::whenModal([byEnter](QWidget &shown) {
+                QCOMPARE(shown.objectName(), QStringLiteral("forakkarton"));
+                QCOMPARE(shown.findChild<QLineEdit *>(QStringLiteral("Ed_cikkszam"))->text(),
+                         byEnter ? QStringLiteral("00001") : QStringLiteral("00002"));
+                shown.close();
+            }));
+            if (byEnter)
+                testsupport::pressEnter(fforaktar->DBGrid1);
             else
                 testsupport::clickButton(fforaktar, QStringLiteral("Kiválasztás"));
         });
         trigger(QStringLiteral("Button2"));
         QVERIFY(picked.handled());
         QVERIFY(card && card->handled());
-        QCOMPARE(settings::kartonkod, byCloseBox ? QStringLiteral("00001") : QStringLiteral("00002"));
-        QCOMPARE(settings::kartonnev, byCloseBox ? QStringLiteral("Alma") : QStringLiteral("Körte"));
+        QCOMPARE(settings::kartonkod, byEnter ? QStringLiteral("00001") : QStringLiteral("00002"));
+        QCOMPARE(settings::kartonnev, byEnter ? QStringLiteral("Alma") : QStringLiteral("Körte"));
         QCOMPARE(fforaktar->betuk->text(), QString());
     }
 

@@ -87,7 +87,7 @@ private Q_SLOTS:
     void emptySettingsTableGetsOneRecord();
     void plainBoxesStoreTheirTicks_data();
     void plainBoxesStoreTheirTicks();
-    void activationUndoesUnsavedTicks();
+    void activationKeepsUnsavedTicks();
     void rendbenSavesAndRewritesTheIssuerLine();
     void closeBoxLeavesTheTableAsItWas();
     void aCopyCountThatIsNoNumberKeepsTheFormOpen();
@@ -279,7 +279,9 @@ void TestSettingsForm::plainBoxesStoreTheirTicks()
     QCOMPARE(ui::MessageBox::lastText(), restartMessage);
 }
 
-void TestSettingsForm::activationUndoesUnsavedTicks()
+// The plain boxes are filled when the form opens: a window over it (a
+// message box) does not undo what the user ticked since.
+void TestSettingsForm::activationKeepsUnsavedTicks()
 {
     inSettingsForm([](Tregisztracio1 &form) {
         const QList<QCheckBox *> boxes{form.kelllogo,          form.grafikusszamla, form.ch_kerekites,
@@ -293,21 +295,20 @@ void TestSettingsForm::activationUndoesUnsavedTicks()
 
         activateAgain(form);
         for (const QCheckBox *box : boxes)
-            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
-        // The data-aware controls keep their edits.
+            QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
         QCOMPARE(form.editFor(QStringLiteral("TULAJDONOS"))->text(), QStringLiteral("Új Név Kft"));
         QVERIFY(form.DBCheckBox3->isChecked());
         QCOMPARE(form.table1->state(), dbase::DataSetState::Edit);
 
-        // What is ticked after the activation is what "Rendben" stores.
+        // What is ticked is what "Rendben" stores.
         testsupport::clickButton(&form, QStringLiteral("ch_kerekites"));
         testsupport::clickButton(&form, QStringLiteral("Rendben"));
     });
     QCOMPARE(storedSetting("TULAJDONOS"), QStringLiteral("Új Név Kft"));
     QCOMPARE(storedSetting("LEPORELLO"), QStringLiteral("T"));
-    QCOMPARE(storedSetting("LOGIKA4"), QStringLiteral("T"));
+    QCOMPARE(storedSetting("LOGIKA4"), QStringLiteral("F"));
     for (const char *field : {"KELLLOGO", "LOGIKA1", "LOGIKA2", "KELLSOUND", "KELLJELSZO"})
-        QCOMPARE(storedSetting(field), QStringLiteral("F"));
+        QCOMPARE(storedSetting(field), QStringLiteral("T"));
 }
 
 void TestSettingsForm::rendbenSavesAndRewritesTheIssuerLine()
@@ -376,19 +377,37 @@ void TestSettingsForm::closeBoxLeavesTheTableAsItWas()
 }
 
 // A copy count that is no whole number is refused when it leaves its edit;
-// the form stays open in edit state and saves once it is mended.
+// the form stays open in edit state, keeps what the user set (the ticks of
+// the plain boxes too), and saves it all once the count is mended.
 void TestSettingsForm::aCopyCountThatIsNoNumberKeepsTheFormOpen()
 {
     inSettingsForm([](Tregisztracio1 &form) {
+        testsupport::clickButton(&form, QStringLiteral("chkvonalkodolvaso"));
+        testsupport::clickButton(&form, QStringLiteral("ch_kerekites"));
         apptest::retype(form.editFor(QStringLiteral("TULAJDONOS")), QStringLiteral("Javított Kft"));
         apptest::retype(form.editFor(QStringLiteral("PELDANYSZ")), QStringLiteral("két"));
-        form.button2->click();
+        // The error box is really shown and closed, as the user meets it.
+        ui::MessageBox::clear();
+        auto report = testsupport::whenModal([](QWidget &box) {
+            QVERIFY(box.findChild<QWidget *>(QStringLiteral("goOn")));
+            testsupport::clickButton(&box, QStringLiteral("goOn"));
+        });
+        testsupport::pressKey(form.editFor(QStringLiteral("PELDANYSZ")), Qt::Key_Tab);
+        QVERIFY(report.handled());
+        for (int i = 0; i < 4; ++i) // the boxes still to come are answered again
+            ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::GoOn);
+        QTRY_VERIFY(form.isActiveWindow());
         QCOMPARE(ui::MessageBox::shown().size(), 1);
         QCOMPARE(ui::MessageBox::shown().first().kind, Kind::ErrorReport);
         QCOMPARE(ui::MessageBox::lastText(), QStringLiteral("„két” nem érvényes egész szám."));
+        // "Rendben" refuses it too.
+        form.button2->click();
+        QCOMPARE(ui::MessageBox::shown().size(), 2);
         QVERIFY(form.isVisible());
         QCOMPARE(form.table1->state(), dbase::DataSetState::Edit);
         QCOMPARE(storedSetting("TULAJDONOS"), QStringLiteral("Demó KFT"));
+        QVERIFY(form.chkvonalkodolvaso->isChecked());
+        QVERIFY(form.ch_kerekites->isChecked());
 
         apptest::retype(form.editFor(QStringLiteral("PELDANYSZ")), QStringLiteral("3"));
         form.button2->click();
@@ -396,6 +415,8 @@ void TestSettingsForm::aCopyCountThatIsNoNumberKeepsTheFormOpen()
     });
     QCOMPARE(storedSetting("PELDANYSZ"), QStringLiteral("3"));
     QCOMPARE(storedSetting("TULAJDONOS"), QStringLiteral("Javított Kft"));
+    QCOMPARE(storedSetting("LOGIKA2"), QStringLiteral("T"));
+    QCOMPARE(storedSetting("LOGIKA4"), QStringLiteral("T"));
 }
 
 void TestSettingsForm::beallitasEndsTheProgram_data()

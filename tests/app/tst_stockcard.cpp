@@ -85,7 +85,7 @@ private Q_SLOTS:
     void card();
     void cardWindow();
     void cancelledPickShowsNoCard();
-    void emptyRegisterGivesAnEmptyCard();
+    void emptyRegisterGivesNoCard();
 
 private:
     // "Esemény karton": picks `code` in the product register (or cancels the
@@ -325,16 +325,22 @@ void TestStockCard::cancelledPickShowsNoCard()
     QCOMPARE(fforaktar->betuk->text(), QString());
 }
 
-void TestStockCard::emptyRegisterGivesAnEmptyCard()
+void TestStockCard::emptyRegisterGivesNoCard()
 {
-    // Nothing to choose: the blank code takes no line, not even those
-    // entered without a product code.
+    // Nothing to choose: "Kiválasztás" leaves the register without a pick,
+    // and no card is built.
     fforaktar->table1->emptyTable();
-    addInvoices(false, {{"2012-00001", "00001", "Alfa Bt."}}, {{"2012-00001", "", "2012.01.10", "2", "110"}});
-    Rows cardRows{{"not read"}};
-    showCard(QString(), [&](Tforakkarton &window) { cardRows = shownRows(window); });
-    QCOMPARE(cardRows, Rows{});
-    QCOMPARE(settings::kartonkod, QString());
+    settings::kartonkod = QStringLiteral("00001");
+    const CardWatch watch;
+    auto picked = testsupport::whenModal([](QWidget &) {
+        testsupport::clickButton(fforaktar, QStringLiteral("Kiválasztás"));
+        QVERIFY(!fforaktar->isVisible());
+    });
+    testsupport::clickButton(fomenu, QStringLiteral("Button2"));
+    QVERIFY(picked.handled());
+    QCOMPARE(watch.shown, 0);
+    QVERIFY(!forakkarton);
+    QCOMPARE(settings::kartonkod, QStringLiteral("00001"));
 }
 
 QTEST_MAIN(TestStockCard)

@@ -10,6 +10,7 @@
 #include "registers/Uraktar.h"
 #include "registers/Uugyfelek.h"
 #include "tests/invoicing/InvoiceTestSupport.h"
+#include "tests/registers/RegisterTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
 #include <QApplication>
@@ -269,40 +270,134 @@ private Q_SLOTS:
         });
     }
 
-    // A code no product begins with opens the register on its current
-    // product; a row that has a quantity always opens it, and its product
-    // comes back with the quantity 1. An empty code is the beginning of every code.
+    // A code found on a row without a quantity fills the row at once,
+    // without the register. An empty code is the beginning of every code.
     void codeLookups()
     {
         newInvoice([](Tszamlaimp1 &entry) {
-            fforaktar->table1->locate(QStringLiteral("KOD"), QStringLiteral("00011"), {});
-            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("9")}});
-            auto shown = closeNextWith(QStringLiteral("button1"), [](QWidget &window) {
-                QCOMPARE(&window, static_cast<QWidget *>(fforaktar));
-                QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kilépés"));
-                QVERIFY(!fforaktar->button3->isVisible());
-                QCOMPARE(fforaktar->betuk->text(), QStringLiteral("9"));
-            });
-            enterIn(entry, code);
-            QVERIFY(shown.handled());
-            QCOMPARE(cell(entry, name), QStringLiteral("Szilva"));
-            QVERIFY(fforaktar->betuk->text().isEmpty());
-
-            setRow(entry, 1, {{QStringLiteral("CIKKSZAM"), QStringLiteral("00010")}, {QStringLiteral("KESZLET"), 7}});
-            auto again = closeNextWith(QStringLiteral("button1"), [](QWidget &) {
-                QCOMPARE(fforaktar->table1KOD->asString(), QStringLiteral("00010"));
-            });
+            setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("0001")}});
             enterIn(entry, code);
             QCOMPARE(cell(entry, name), QStringLiteral("Körte"));
-            QCOMPARE(cell(entry, quantity), QStringLiteral("1"));
-            QCOMPARE(cell(entry, invoicing::column::rate), QStringLiteral("18"));
-            QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0901"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
 
             entry.table1->moveToRow(2);
             enterIn(entry, code);
             QCOMPARE(cell(entry, name), QStringLiteral("Alma"));
             QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+            QVERIFY(ui::MessageBox::shown().isEmpty());
         });
+    }
+
+    // Enter on a code no product has says so and opens the product register
+    // as a picker ("Kiválasztás", "Mégse"); so does Enter on the code of a
+    // line that has a quantity, opened on that product. Only a pick fills
+    // the line (with the quantity 1); leaving the picker otherwise keeps the
+    // line as the user typed it.
+    void codeLookupThroughThePicker_data()
+    {
+        QTest::addColumn<QString>("typed");  // the line's code
+        QTest::addColumn<QString>("opened"); // the product the register stands on at the show
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QStringList>("line"); // stored: code, name, quantity, price
+
+        const QStringList asTyped{"9", "Szerelési díj", "2", "5000"};
+        const QStringList szilva{"00011", "Szilva", "1", "80"};
+        QTest::newRow("unknown code, pick button") << "9" << "00011" << "pick button" << szilva;
+        QTest::newRow("unknown code, Enter") << "9" << "00011" << "Enter" << szilva;
+        QTest::newRow("unknown code, Mégse") << "9" << "00011" << "Mégse" << asTyped;
+        QTest::newRow("unknown code, Escape") << "9" << "00011" << "Escape" << asTyped;
+        QTest::newRow("unknown code, close box") << "9" << "00011" << "close box" << asTyped;
+        const QStringList korte{"00010", "Körte", "1", "200.5"};
+        const QStringList kept{"00010", "Szerelési díj", "2", "5000"};
+        QTest::newRow("known code with a quantity, pick button") << "00010" << "00010" << "pick button" << korte;
+        QTest::newRow("known code with a quantity, Mégse") << "00010" << "00010" << "Mégse" << kept;
+        QTest::newRow("known code with a quantity, close box") << "00010" << "00010" << "close box" << kept;
+    }
+    void codeLookupThroughThePicker()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QFETCH(QString, leave);
+        QFETCH(QStringList, line);
+        fforaktar->table1->locate(QStringLiteral("KOD"), QStringLiteral("00011"), {});
+        ui::MessageBox::clear();
+        invoicetest::answerBoxes();
+        newInvoice([&](Tszamlaimp1 &entry) {
+            setRow(entry, 0,
+                   {{QStringLiteral("CIKKSZAM"), typed}, {QStringLiteral("NEV"), QStringLiteral("Szerelési díj")},
+                    {QStringLiteral("KESZLET"), 2}, {QStringLiteral("EGYSEGAR"), 5000}});
+            auto picker = testsupport::whenModal([&](QWidget &window) {
+                QCOMPARE(&window, static_cast<QWidget *>(fforaktar));
+                QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kiválasztás"));
+                QVERIFY(fforaktar->button3->isVisible());
+                QCOMPARE(fforaktar->table1KOD->asString(), opened);
+                registertest::leavePicker(*fforaktar, leave);
+                QVERIFY(!fforaktar->isVisible());
+            });
+            enterIn(entry, code);
+            QVERIFY(picker.handled());
+            QCOMPARE(invoicetest::shownTexts(),
+                     typed == "9" ? QStringList{QStringLiteral("Ismeretlen cikkszám.")} : QStringList());
+            QCOMPARE(cell(entry, name), line.at(1));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
+            QVERIFY(fforaktar->betuk->text().isEmpty());
+            QCOMPARE(fforaktar->button1->text(), QStringLiteral("Kilépés"));
+            QVERIFY(!fforaktar->button3->isVisibleTo(fforaktar));
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("CIKKSZAM")), QStringList{line.at(0)});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("NEV")), QStringList{line.at(1)});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")), QStringList{line.at(2)});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR")), QStringList{line.at(3)});
+    }
+
+    // The VTSZ column of a line opens the VTSZ register on the line's code;
+    // leaving it without a pick keeps the code as typed.
+    void lineVtszPicker_data()
+    {
+        QTest::addColumn<bool>("byEnter"); // Enter in the "0 é." column, else a click on the code
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("stored");
+        for (const bool byEnter : {true, false}) {
+            const char *how = byEnter ? "Enter" : "click";
+            QTest::addRow("%s, pick button", how) << byEnter << "pick button" << "94031000";
+            QTest::addRow("%s, Mégse", how) << byEnter << "Mégse" << "9403";
+            QTest::addRow("%s, Escape", how) << byEnter << "Escape" << "9403";
+            QTest::addRow("%s, close box", how) << byEnter << "close box" << "9403";
+        }
+    }
+    void lineVtszPicker()
+    {
+        QFETCH(bool, byEnter);
+        QFETCH(QString, leave);
+        QFETCH(QString, stored);
+        invoicetest::addVtsz(QStringLiteral("0805"), QStringLiteral("Citrus"));
+        invoicetest::addVtsz(QStringLiteral("94031000"), QStringLiteral("Bútor"));
+        newInvoice([&](Tszamlaimp1 &entry) {
+            setRow(entry, 0, {{QStringLiteral("NEV"), QStringLiteral("Polc")}, {QStringLiteral("ITJ"), QStringLiteral("9403")},
+                              {QStringLiteral("KESZLET"), 1}, {QStringLiteral("EGYSEGAR"), 100}});
+            auto picker = testsupport::whenModal([&](QWidget &) {
+                QCOMPARE(itjsztj->table1KOD->asString(), QStringLiteral("94031000"));
+                QCOMPARE(itjsztj->button1->text(), QStringLiteral("Kiválasztás"));
+                QVERIFY(itjsztj->button2->isVisible());
+                registertest::leavePicker(*itjsztj, leave);
+                QVERIFY(!itjsztj->isVisible());
+            });
+            if (byEnter) {
+                enterIn(entry, invoicing::column::vtszButton);
+            } else {
+                entry.DBGrid1->setSelectedColumn(invoicing::column::vtsz);
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(0, invoicing::column::vtsz));
+                QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+            }
+            QVERIFY(picker.handled());
+            QCOMPARE(cell(entry, invoicing::column::vtsz), stored);
+            QVERIFY(itjsztj->betuk->text().isEmpty());
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("ITJ")), QStringList{stored});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("NEV")), QStringList{"Polc"});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")), QStringList{"1"});
     }
 
     // An empty product register gives no product: the row stays as it was.
@@ -313,7 +408,7 @@ private Q_SLOTS:
             setRow(entry, 0, {{QStringLiteral("CIKKSZAM"), QStringLiteral("1")}});
             auto shown = closeNextWith(QStringLiteral("button1"));
             enterIn(entry, code);
-            QVERIFY(ui::MessageBox::shown().isEmpty());
+            QCOMPARE(invoicetest::shownTexts(), QStringList{QStringLiteral("Ismeretlen cikkszám.")});
             QVERIFY(cell(entry, name).isEmpty());
             QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
         }, false);

@@ -10,6 +10,7 @@
 #include "registers/RegisterForm.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -67,13 +68,18 @@ StartedProgram::StartedProgram(const std::function<void()> &prepare)
 
 StartedProgram::~StartedProgram()
 {
+    stop();
+    ui::MessageBox::clear();
+    m_folder.reset();
+}
+
+void StartedProgram::stop()
+{
     m_towns.reset();
     m_vtsz.reset();
     m_customers.reset();
     m_module.reset();
     m_products.reset();
-    ui::MessageBox::clear();
-    m_folder.reset();
 }
 
 void initTestCase()
@@ -109,6 +115,54 @@ QStringList column(dbase::Table &table, const QString &field)
 QString current(const dbase::Table &table, const QString &field)
 {
     return table.fieldByName(field)->asString();
+}
+
+QStringList stored(const QString &fileName, const QString &field)
+{
+    dbase::Table table;
+    table.setTableName(fileName);
+    table.setOpenMode(dbase::OpenMode::Normal);
+    table.open();
+    QStringList values;
+    for (table.first(); !table.eof(); table.next())
+        values.append(table.fieldByName(field)->asString());
+    return values;
+}
+
+QAbstractButton *pickButton(const registers::RegisterForm &window)
+{
+    return testsupport::findButton(&window, &window == fugyfelek ? QStringLiteral("button2") : QStringLiteral("button1"));
+}
+
+QAbstractButton *cancelButton(const registers::RegisterForm &window)
+{
+    const bool cards = &window == fugyfelek || &window == fforaktar;
+    return testsupport::findButton(&window, cards ? QStringLiteral("button3") : QStringLiteral("button2"));
+}
+
+void leavePicker(registers::RegisterForm &window, const QString &how)
+{
+    if (how == QStringLiteral("pick button")) {
+        testsupport::clickButton(&window, pickButton(window)->objectName());
+    } else if (how == QStringLiteral("Enter")) {
+        testsupport::pressEnter(window.DBGrid1);
+    } else if (how == QStringLiteral("double-click")) {
+        const QRect row = window.DBGrid1->visualRect(window.DBGrid1->model()->index(window.table1->currentRow(), 1));
+        QTest::mouseClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+    } else if (how == QStringLiteral("Mégse")) {
+        testsupport::clickButton(&window, cancelButton(window)->objectName());
+    } else if (how == QStringLiteral("Escape")) {
+        testsupport::pressEscape(window.DBGrid1);
+    } else {
+        QCOMPARE(how, QStringLiteral("close box"));
+        window.close();
+    }
+}
+
+bool picks(const QString &how)
+{
+    return how == QStringLiteral("pick button") || how == QStringLiteral("Enter") || how == QStringLiteral("double-click");
 }
 
 void inModal(ui::Form &window, const std::function<void()> &action)

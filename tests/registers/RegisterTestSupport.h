@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+class QAbstractButton;
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,10 @@ public:
 
     const testsupport::DataFolder &folder() const { return *m_folder; }
 
+    // Frees the windows and the data module as the end of the program does;
+    // the data folder stays, for its files to be read.
+    void stop();
+
 private:
     std::unique_ptr<testsupport::DataFolder> m_folder;
     ui::OwnedForm<Tfforaktar> m_products;
@@ -54,6 +60,21 @@ void addRecords(dbase::Table &table, const QStringList &fields, const QList<QStr
 // cursor stands.
 QStringList column(dbase::Table &table, const QString &field);
 QString current(const dbase::Table &table, const QString &field);
+
+// What a table file of the data folder holds in `field`, record by record in
+// stored order, read through a component of its own.
+QStringList stored(const QString &fileName, const QString &field);
+
+// The exit button of a register, which is the pick button while a caller
+// picks, and its "Mégse".
+QAbstractButton *pickButton(const registers::RegisterForm &window);
+QAbstractButton *cancelButton(const registers::RegisterForm &window);
+
+// Leaves a register shown as a picker the way a person does: "pick button",
+// "Enter" or "double-click" on the current row pick it; "Mégse", "Escape" or
+// "close box" leave without a pick.
+void leavePicker(registers::RegisterForm &window, const QString &how);
+bool picks(const QString &how);
 
 // Shows `window` modally and runs `action` inside it; a window the action
 // leaves open is closed afterwards.

@@ -248,19 +248,23 @@ private Q_SLOTS:
         QCOMPARE(current(*fugyfelek->table1, "FIZMOD"), QStringLiteral("Bankkártya"));
     }
 
-    // The ">" of the postcode: the town register as a picker. Its "Mégse" is
-    // never shown by the card, so every way out takes the current town.
+    // The ">" of the postcode: the town register as a picker. Only a pick
+    // fills the postcode and the town; "Mégsem" on the card drops a pick
+    // with the rest.
     void townPicker_data()
     {
-        QTest::addColumn<QString>("leave");  // "button1" Kilépés, "" close box, "button2" Mégse
+        QTest::addColumn<QString>("leave");  // how the picker is left
         QTest::addColumn<QString>("card");   // the card's button afterwards
         QTest::addColumn<QString>("postcode");
         QTest::addColumn<QString>("town");
 
-        QTest::newRow("Kilépés, Rendben") << "button1" << "btrendben" << "9700" << "Szombathely";
-        QTest::newRow("close box, Rendben") << "" << "btrendben" << "9700" << "Szombathely";
-        QTest::newRow("Mégse leaves the customer alone") << "button2" << "btrendben" << "1011" << "Budapest";
-        QTest::newRow("Kilépés, then Mégsem drops it all") << "button1" << "btmegse" << "1011" << "Budapest";
+        QTest::newRow("pick button, Rendben") << "pick button" << "btrendben" << "9700" << "Szombathely";
+        QTest::newRow("Enter, Rendben") << "Enter" << "btrendben" << "9700" << "Szombathely";
+        QTest::newRow("double-click, Rendben") << "double-click" << "btrendben" << "9700" << "Szombathely";
+        QTest::newRow("Mégse") << "Mégse" << "btrendben" << "1011" << "Budapest";
+        QTest::newRow("Escape") << "Escape" << "btrendben" << "1011" << "Budapest";
+        QTest::newRow("close box") << "close box" << "btrendben" << "1011" << "Budapest";
+        QTest::newRow("picked, then Mégsem drops it all") << "pick button" << "btmegse" << "1011" << "Budapest";
     }
     void townPicker()
     {
@@ -277,27 +281,91 @@ private Q_SLOTS:
         throughCard(QStringLiteral("BitBtn3"), card, [&](Tbevelaimp &shown) {
             auto picker = testsupport::whenModal([&](QWidget &) {
                 QCOMPARE(varosok->betuk->text(), QStringLiteral("97")); // no start text from the card
-                QVERIFY(!varosok->button2->isVisible());
+                QCOMPARE(varosok->button1->text(), QStringLiteral("Kiválasztás"));
+                QVERIFY(varosok->button2->isVisible());
                 testsupport::typeText(varosok->DBGrid1, QStringLiteral("0"));
                 QCOMPARE(current(*varosok->table1, "NEV"), QStringLiteral("Szombathely"));
-                if (leave == "button2")
-                    varosok->button2->show();
-                if (leave.isEmpty())
-                    varosok->close();
-                else
-                    testsupport::clickButton(varosok, leave);
+                registertest::leavePicker(*varosok, leave);
+                QVERIFY(!varosok->isVisible());
             });
             testsupport::clickButton(&shown, QStringLiteral("btirszam"));
             QVERIFY(picker.handled());
-            if (leave != "button2") {
-                QCOMPARE(shown.DBEirszam->text(), QStringLiteral("9700"));
-                QCOMPARE(shown.DBEvaros->text(), QStringLiteral("Szombathely"));
+            const bool picked = registertest::picks(leave);
+            QCOMPARE(shown.DBEirszam->text(), picked ? QStringLiteral("9700") : QStringLiteral("1011"));
+            QCOMPARE(shown.DBEvaros->text(), picked ? QStringLiteral("Szombathely") : QStringLiteral("Budapest"));
+        });
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("IRSZAM")), QStringList{postcode});
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("VAROS")), QStringList{town});
+        // The card does not empty the town register's search box.
+        QCOMPARE(varosok->betuk->text(), QStringLiteral("970"));
+        QCOMPARE(varosok->button1->text(), QStringLiteral("Kilépés"));
+    }
+
+    // "Mégsem" leaves the card without storing, whatever its boxes hold,
+    // also a transfer term the customer would refuse.
+    void megsemAlwaysLeaves_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("left"); // the box was left (and refused) before "Mégsem"
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("Új") << "BitBtn1" << false << QStringList{"00003"};
+        QTest::newRow("Új, refused first") << "BitBtn1" << true << QStringList{"00003"};
+        QTest::newRow("Javítja") << "BitBtn3" << false << QStringList{"00003"};
+        QTest::newRow("Javítja, refused first") << "BitBtn3" << true << QStringList{"00003"};
+    }
+    void megsemAlwaysLeaves()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, left);
+        QFETCH(QStringList, codes);
+        registertest::addRecords(*fugyfelek->table1, {"KOD", "NEV1", "ATUT_HAT"}, {{"00003", "Alfa Bt", "8"}});
+        throughCard(command, QStringLiteral("btmegse"), [&](Tbevelaimp &card) {
+            card.DBEnev->setFocus();
+            card.DBEnev->selectAll();
+            testsupport::typeText(card.DBEnev, QStringLiteral("Gamma Kft"));
+            card.DBEatutnap->setFocus();
+            card.DBEatutnap->selectAll();
+            testsupport::typeText(card.DBEatutnap, QStringLiteral("nyolc"));
+            if (left) {
+                ui::MessageBox::setNextAnswer(Answer::GoOn);
+                testsupport::pressKey(card.DBEatutnap, Qt::Key_Tab);
+                QCOMPARE(ui::MessageBox::lastText(), QStringLiteral("„nyolc” nem érvényes szám."));
+                QTRY_COMPARE(QApplication::focusWidget(), card.DBEatutnap);
             }
         });
-        QCOMPARE(current(*fugyfelek->table1, "IRSZAM"), postcode);
-        QCOMPARE(current(*fugyfelek->table1, "VAROS"), town);
-        // The card does not empty the town register's search box.
-        QCOMPARE(varosok->betuk->text(), leave == "button2" ? QStringLiteral("xxx") : QStringLiteral("970"));
+        QCOMPARE(bevelaimp, nullptr);
+        QCOMPARE(ui::MessageBox::shown().size(), left ? 1 : 0);
+        QCOMPARE(fugyfelek->table1->state(), dbase::DataSetState::Browse);
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("KOD")), codes);
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("NEV1")), QStringList{"Alfa Bt"});
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("ATUT_HAT")), QStringList{"8"});
+    }
+
+    // Enter in the card's memo moves on to "Rendben" and breaks the line
+    // where the caret stands.
+    void enterInTheMemoBreaksTheLineAtTheCaret_data()
+    {
+        QTest::addColumn<int>("left"); // Left arrows before Enter
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("at the end") << 0 << "abc\n";
+        QTest::newRow("inside the text") << 2 << "a\nbc";
+    }
+    void enterInTheMemoBreaksTheLineAtTheCaret()
+    {
+        QFETCH(int, left);
+        QFETCH(QString, stored);
+        addCustomers({{"00003", "Alfa Bt", "Győr", ""}});
+        throughCard(QStringLiteral("BitBtn3"), QStringLiteral("btrendben"), [&](Tbevelaimp &card) {
+            card.DBMemo1->setFocus();
+            testsupport::typeText(card.DBMemo1, QStringLiteral("abc"));
+            for (int i = 0; i < left; ++i)
+                testsupport::pressKey(card.DBMemo1, Qt::Key_Left);
+            testsupport::pressEnter(card.DBMemo1);
+            QCOMPARE(QApplication::focusWidget(), card.btrendben);
+            QCOMPARE(card.DBMemo1->toPlainText(), stored);
+        });
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("INFORMACIO")),
+                 QStringList{stored});
     }
 
     void filter_data()
@@ -354,22 +422,38 @@ private Q_SLOTS:
     }
 
     // A new customer is numbered after every customer, marked or not, and
-    // stays in sight: "Új" ends the filtered view.
+    // stays in sight: "Új" ends the filtered view, and the filter box no
+    // longer holds a text that the list does not follow.
+    void newCustomerWhileFiltered_data()
+    {
+        QTest::addColumn<bool>("run"); // Enter in the filter box before "Új"
+        QTest::addColumn<QString>("box");
+        QTest::newRow("filtered") << true << "";
+        QTest::newRow("a filter text typed, not run") << false << "Alfa";
+    }
     void newCustomerWhileFiltered()
     {
+        QFETCH(bool, run);
+        QFETCH(QString, box);
         addCustomers(kCustomers);
-        registertest::inModal(*fugyfelek, [] {
+        registertest::inModal(*fugyfelek, [&] {
             testsupport::typeText(fugyfelek->mszuro, QStringLiteral("Alfa"));
-            testsupport::pressEnter(fugyfelek->mszuro);
-            QCOMPARE(fugyfelek->DBGrid1->model()->rowCount(), 1);
+            if (run) {
+                testsupport::pressEnter(fugyfelek->mszuro);
+                QCOMPARE(fugyfelek->DBGrid1->model()->rowCount(), 1);
+            }
             auto card = testsupport::whenModal([](QWidget &window) {
                 QCOMPARE(static_cast<Tbevelaimp &>(window).DBEkod->text(), QStringLiteral("00121"));
                 testsupport::clickButton(&window, QStringLiteral("btrendben"));
             });
             testsupport::clickButton(fugyfelek, QStringLiteral("BitBtn1"));
             QCOMPARE(fugyfelek->DBGrid1->model()->rowCount(), 5);
+            QVERIFY(!fugyfelek->table1->isFiltered());
+            QCOMPARE(fugyfelek->mszuro->text(), box);
             QCOMPARE(current(*fugyfelek->table1, "KOD"), QStringLiteral("00121"));
         });
+        QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("KOD")),
+                 QStringList({"00012", "00003", "00120", "00041", "00121"}));
     }
 
     // While the filter shows the marked customers, the search finds only them.

@@ -100,23 +100,48 @@ private Q_SLOTS:
         QCOMPARE(column(*shown->table1, "NEV"), names);
     }
 
-    // The window neither posts nor drops: "Kilépés" leaves a new record as it is.
-    void leavingKeepsTheRecordInInsertState()
+    // Leaving the window stores what was typed (see the shared register
+    // tests); a new record nobody typed into is dropped, not stored empty.
+    void leavingDropsAnUntouchedNewRecord_data()
     {
-        registertest::inModal(*itjsztj, [] {
-            testsupport::clickButton(itjsztj, QStringLiteral("BitBtn1"));
-            testsupport::typeText(itjsztj->DBE_kod, QStringLiteral("9403"));
-            testsupport::clickButton(itjsztj, QStringLiteral("button1"));
+        QTest::addColumn<QString>("registerName");
+        QTest::newRow("VTSZ") << "itjsztj";
+        QTest::newRow("towns") << "varosok";
+    }
+    void leavingDropsAnUntouchedNewRecord()
+    {
+        QFETCH(QString, registerName);
+        InPlaceRegisterForm *shown = window(registerName);
+        registertest::addRecords(*shown->table1, {"KOD", "NEV"}, {{"8471", "Gép"}});
+        registertest::inModal(*shown, [shown] {
+            testsupport::clickButton(shown, QStringLiteral("BitBtn1"));
+            QCOMPARE(shown->table1->state(), dbase::DataSetState::Insert);
+            testsupport::clickButton(shown, QStringLiteral("button1"));
+            QVERIFY(!shown->isVisible());
         });
-        QCOMPARE(itjsztj->table1->state(), dbase::DataSetState::Insert);
-        QCOMPARE(current(*itjsztj->table1, "KOD"), QStringLiteral("9403"));
-        QCOMPARE(itjsztj->table1->recordCount(), 0);
-        // The next show finds it there, and its navigator finishes it.
-        registertest::inModal(*itjsztj, [] {
-            QVERIFY(itjsztj->DBNavigator2->button(ui::DBNavigator::Post)->isEnabled());
-            itjsztj->DBNavigator2->button(ui::DBNavigator::Post)->click();
+        QCOMPARE(shown->table1->state(), dbase::DataSetState::Browse);
+        QCOMPARE(registertest::stored(shown->table1->tableName(), QStringLiteral("KOD")), QStringList{"8471"});
+    }
+
+    // While a caller picks, Enter in the edit panel is no pick: a town typed
+    // there is picked with the pick button, stored on the way.
+    void enterInTheEditPanelIsNoPick()
+    {
+        registertest::addRecords(*varosok->table1, {"KOD", "NEV"}, {{"1011", "Budapest I."}});
+        auto picker = testsupport::whenModal([](QWidget &) {
+            testsupport::clickButton(varosok, QStringLiteral("BitBtn1"));
+            testsupport::typeText(varosok->DBE_kod, QStringLiteral("9700"));
+            testsupport::pressEnter(varosok->DBE_kod);
+            testsupport::typeText(varosok->DBE_nev, QStringLiteral("Szombathely"));
+            testsupport::pressEnter(varosok->DBE_nev);
+            QVERIFY(varosok->isVisible());
+            testsupport::clickButton(varosok, QStringLiteral("button1"));
         });
-        QCOMPARE(column(*itjsztj->table1, "KOD"), QStringList{"9403"});
+        QVERIFY(varosok->pick());
+        QVERIFY(picker.handled());
+        QCOMPARE(current(*varosok->table1, "NEV"), QStringLiteral("Szombathely"));
+        QCOMPARE(registertest::stored(QStringLiteral("varosok.dbf"), QStringLiteral("KOD")),
+                 QStringList({"1011", "9700"}));
     }
 
     void orderSwitch_data()

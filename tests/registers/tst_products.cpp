@@ -1,6 +1,7 @@
 // The product register and its card: numbering of new products, the card's
 // edit protocol, its checks and barcode fix, the VTSZ picker, the gross price.
 
+#include "data/TableDefinitions.h"
 #include "data/Unullakitolt.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
@@ -10,6 +11,7 @@
 #include "tests/support/ui/GuiTest.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
 
 using registertest::column;
@@ -44,6 +46,26 @@ QList<QStringList> named(const QStringList &codes)
 void addProducts(const QList<QStringList> &rows)
 {
     registertest::addRecords(*fforaktar->table1, {"KOD", "NEV"}, rows);
+}
+
+// cikktorzs.dbf as another program may leave it: product 00001 at `price`
+// with the letter x in its numeric VAT rate.
+void writeProductWithLetterRate(const QString &price)
+{
+    {
+        dbase::Table table;
+        data::setUpTable(table, data::tables::productRegister());
+        table.open();
+        registertest::addRecords(table, {"KOD", "AFA", "ELADAR"}, {{"00001", "99", price}});
+    }
+    QFile file(QStringLiteral("cikktorzs.dbf"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("       99"); // AFA: nine places, right-aligned
+    QVERIFY(at > 0);
+    bytes.replace(at, 9, "        x");
+    file.seek(0);
+    file.write(bytes);
 }
 
 QStringList texts(const QList<ui::MessageBox::Record> &records)
@@ -312,8 +334,136 @@ private Q_SLOTS:
             else
                 static_cast<QComboBox *>(control)->setEditText(QString());
             testsupport::typeText(control, typed);
+            // What the box shows is what the product keeps.
+            const auto *edit = qobject_cast<QLineEdit *>(control);
+            QCOMPARE(edit ? edit->text() : static_cast<QComboBox *>(control)->currentText(), stored);
         });
         QCOMPARE(current(*fforaktar->table1, field), stored);
+    }
+
+    // A VAT rate that is no number is refused with the conversion message
+    // when the box is left: the numeric column never receives text.
+    void aLetterAsVatRateIsRefused_data()
+    {
+        QTest::addColumn<QString>("leave"); // the card's button after the refusal
+        QTest::addColumn<QString>("mended"); // typed over the letter before it, or ""
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("mended, Kész") << "btenter" << "5" << "5";
+        QTest::newRow("Mégsem") << "btmegszakitas" << "" << "27";
+    }
+    void aLetterAsVatRateIsRefused()
+    {
+        QFETCH(QString, leave);
+        QFETCH(QString, mended);
+        QFETCH(QString, stored);
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA"}, {{"00001", "Alma", "27"}});
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                shown.DBCafa->setFocus();
+                shown.DBCafa->lineEdit()->selectAll();
+                testsupport::typeText(shown.DBCafa, QStringLiteral("x"));
+                ui::MessageBox::setNextAnswer(Answer::GoOn);
+                testsupport::pressKey(shown.DBCafa, Qt::Key_Tab);
+                QCOMPARE(texts(ui::MessageBox::shown()), QStringList{QStringLiteral("„x” nem érvényes szám.")});
+                QCOMPARE(ui::MessageBox::shown().front().kind, Kind::ErrorReport);
+                QTRY_COMPARE(QApplication::focusWidget(), shown.DBCafa);
+                if (!mended.isEmpty()) {
+                    shown.DBCafa->lineEdit()->selectAll();
+                    testsupport::typeText(shown.DBCafa, mended);
+                }
+                testsupport::clickButton(&shown, leave);
+                QVERIFY(!shown.isVisible());
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("button2"));
+        });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("AFA")), QStringList{stored});
+    }
+
+    // "Mégsem" leaves the card without storing, whatever its boxes hold:
+    // text the product would refuse, an empty name or VAT rate.
+    void megsemAlwaysLeaves_data()
+    {
+        QTest::addColumn<QString>("command"); // "BitBtn1" Új, "button2" Javít
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("left");       // the box was left (and refused) before "Mégsem"
+
+        QTest::newRow("Új, a price in letters") << "BitBtn1" << "Editeladar" << "sok" << false;
+        QTest::newRow("Javít, a price in letters") << "button2" << "Editeladar" << "sok" << false;
+        QTest::newRow("Javít, a price in letters, refused first") << "button2" << "Editeladar" << "sok" << true;
+        QTest::newRow("Javít, the name emptied") << "button2" << "EditNEV" << "" << false;
+        QTest::newRow("Javít, the VAT rate emptied") << "button2" << "DBCafa" << "" << false;
+    }
+    void megsemAlwaysLeaves()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, left);
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA", "ELADAR"}, {{"00001", "Alma", "27", "120"}});
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                auto *control = testsupport::findWidget<QWidget>(&shown, box);
+                control->setFocus();
+                auto *edit = qobject_cast<QLineEdit *>(control);
+                (edit ? edit : static_cast<QComboBox *>(control)->lineEdit())->selectAll();
+                if (typed.isEmpty())
+                    testsupport::pressKey(control, Qt::Key_Delete);
+                else
+                    testsupport::typeText(control, typed);
+                if (left) {
+                    ui::MessageBox::setNextAnswer(Answer::GoOn);
+                    testsupport::pressKey(control, Qt::Key_Tab);
+                    QCOMPARE(ui::MessageBox::shown().size(), 1);
+                    QTRY_VERIFY(control->hasFocus());
+                }
+                testsupport::clickButton(&shown, QStringLiteral("btmegszakitas"));
+                QVERIFY(!shown.isVisible());
+            });
+            testsupport::clickButton(fforaktar, command);
+            QVERIFY(card.handled());
+        });
+        QCOMPARE(ui::MessageBox::shown().size(), left ? 1 : 0);
+        QCOMPARE(fforaktar->table1->state(), dbase::DataSetState::Browse);
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("KOD")), QStringList{"00001"});
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("NEV")), QStringList{"Alma"});
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("AFA")), QStringList{"27"});
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("ELADAR")), QStringList{"120"});
+    }
+
+    // Enter in the card's memo moves on to "Kész" and breaks the line where
+    // the caret stands.
+    void enterInTheMemoBreaksTheLineAtTheCaret_data()
+    {
+        QTest::addColumn<int>("left"); // Left arrows before Enter
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("at the end") << 0 << "abc\n";
+        QTest::newRow("inside the text") << 1 << "ab\nc";
+    }
+    void enterInTheMemoBreaksTheLineAtTheCaret()
+    {
+        QFETCH(int, left);
+        QFETCH(QString, stored);
+        addProducts({{"00001", "Alma"}});
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                shown.DBMemo1->setFocus();
+                testsupport::typeText(shown.DBMemo1, QStringLiteral("abc"));
+                for (int i = 0; i < left; ++i)
+                    testsupport::pressKey(shown.DBMemo1, Qt::Key_Left);
+                testsupport::pressEnter(shown.DBMemo1);
+                QCOMPARE(QApplication::focusWidget(), shown.btenter);
+                QCOMPARE(shown.DBMemo1->toPlainText(), stored);
+                testsupport::clickButton(&shown, QStringLiteral("btenter"));
+            });
+            testsupport::clickButton(fforaktar, QStringLiteral("button2"));
+        });
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("INFORMACIO")),
+                 QStringList{stored});
     }
 
     // Enter moves along the card's chain and the barcode's "ö" become zeros.
@@ -345,50 +495,53 @@ private Q_SLOTS:
         QCOMPARE(current(*fforaktar->table1, "VONALKOD"), stored);
     }
 
-    // The ">" of the VTSZ code: the VTSZ register as a picker.
+    // The ">" of the VTSZ code: the VTSZ register as a picker, opened on the
+    // code in the box. Only a pick replaces it; leaving without one keeps
+    // what was typed.
     void vtszPicker_data()
     {
-        QTest::addColumn<QString>("box");        // the card's VTSZ box before ">"
-        QTest::addColumn<QString>("leftOver");   // the VTSZ register's search text from its last use
-        QTest::addColumn<QString>("searchText"); // what the register opens with
-        QTest::addColumn<QString>("keys");       // typed into its grid
-        QTest::addColumn<QString>("leave");      // "button1" Kilépés, "" close box, "button2" Mégse
-        QTest::addColumn<QString>("picked");     // the product's ITJSZTJ afterwards
+        QTest::addColumn<QString>("box");    // the card's VTSZ box before ">"
+        QTest::addColumn<QString>("opened"); // the register's current code at the show
+        QTest::addColumn<QString>("keys");   // typed into its grid
+        QTest::addColumn<QString>("leave");  // "pick button", "Enter", "Mégse", "Escape", "close box"
+        QTest::addColumn<QString>("stored"); // the product's ITJSZTJ afterwards
 
-        // The start text is not searched: the code under the cursor is taken.
-        QTest::newRow("start text, Kilépés") << "9403" << "84" << "9403" << "" << "button1" << "84713000";
-        QTest::newRow("start text, typed on") << "940" << "" << "940" << "3" << "button1" << "94031000";
-        QTest::newRow("empty box keeps the left search") << "" << "84" << "84" << "" << "button1" << "84713000";
-        QTest::newRow("close box takes the current code") << "" << "" << "" << "↓" << "" << "847130001234";
-        QTest::newRow("Mégse takes nothing") << "9403" << "" << "9403" << "" << "button2" << "9403";
+        QTest::newRow("typed code, picked") << "9403" << "94031000" << "" << "pick button" << "94031000";
+        QTest::newRow("typed code, Mégse keeps it") << "9403" << "94031000" << "" << "Mégse" << "9403";
+        QTest::newRow("typed code, Escape keeps it") << "9403" << "94031000" << "" << "Escape" << "9403";
+        QTest::newRow("typed code, close box keeps it") << "9403" << "94031000" << "" << "close box" << "9403";
+        QTest::newRow("a code no record has, close box") << "1234" << "84713000" << "" << "close box" << "1234";
+        QTest::newRow("moved on in the grid, Enter picks") << "8471" << "84713000" << "↓" << "Enter"
+                                                           << "847130001234"; // the field keeps 12
+        QTest::newRow("empty box, picked") << "" << "84713000" << "" << "pick button" << "84713000";
+        QTest::newRow("empty box, Mégse") << "" << "84713000" << "" << "Mégse" << "";
     }
     void vtszPicker()
     {
         QFETCH(QString, box);
-        QFETCH(QString, leftOver);
-        QFETCH(QString, searchText);
+        QFETCH(QString, opened);
         QFETCH(QString, keys);
         QFETCH(QString, leave);
-        QFETCH(QString, picked);
+        QFETCH(QString, stored);
         registertest::addRecords(*itjsztj->table1, {"KOD", "NEV"},
                                  {{"84713000", "Számítógép"}, {"847130001234567", "Hosszú kódú gép"},
                                   {"94031000", "Bútor"}});
         itjsztj->table1->setIndexName(QStringLiteral("ckod"));
         itjsztj->table1->first();
-        itjsztj->betuk->setText(leftOver);
         addProducts({{"00001", "Alma"}});
-        registertest::addRecords(*fforaktar->table1, {"ITJSZTJ"}, {});
-        fforaktar->table1->first();
 
         registertest::inModal(*fforaktar, [&] {
             auto card = testsupport::whenModal([&](QWidget &window) {
                 auto &shown = static_cast<Tfcikkimp &>(window);
                 shown.Edititjsztj->setFocus();
+                shown.Edititjsztj->selectAll();
                 testsupport::typeText(shown.Edititjsztj, box);
-                ui::MessageBox::setNextAnswer(Answer::Ok); // an empty VTSZ box warns when left
+                if (box.isEmpty())
+                    ui::MessageBox::setNextAnswer(Answer::Ok); // an empty VTSZ box warns when left
                 auto picker = testsupport::whenModal([&](QWidget &) {
-                    QCOMPARE(itjsztj->betuk->text(), searchText);
-                    QVERIFY(!itjsztj->button2->isVisible());
+                    QCOMPARE(current(*itjsztj->table1, "KOD"), opened);
+                    QCOMPARE(itjsztj->button1->text(), QStringLiteral("Kiválasztás"));
+                    QVERIFY(itjsztj->button2->isVisible());
                     QCOMPARE(QApplication::focusWidget(), itjsztj->DBGrid1);
                     for (const QChar c : keys) {
                         if (c == u'↓')
@@ -396,23 +549,23 @@ private Q_SLOTS:
                         else
                             testsupport::typeText(itjsztj->DBGrid1, QString(c));
                     }
-                    if (leave == "button2")
-                        itjsztj->button2->show();
-                    if (leave.isEmpty())
-                        itjsztj->close();
-                    else
-                        testsupport::clickButton(itjsztj, leave);
+                    registertest::leavePicker(*itjsztj, leave);
+                    QVERIFY(!itjsztj->isVisible());
                 });
                 testsupport::clickButton(&shown, QStringLiteral("Bbtitj"));
+                QVERIFY(picker.handled());
                 QTRY_COMPARE(QApplication::focusWidget(), shown.Edititjsztj);
-                QCOMPARE(shown.Edititjsztj->text(), picked);
+                QCOMPARE(shown.Edititjsztj->text(), stored);
+                if (stored.isEmpty())
+                    ui::MessageBox::setNextAnswer(Answer::Ok);
                 testsupport::clickButton(&shown, QStringLiteral("btenter"));
             });
             testsupport::clickButton(fforaktar, QStringLiteral("button2"));
         });
-        QCOMPARE(current(*fforaktar->table1, "ITJSZTJ"), picked);
-        // The card leaves the register's search text as the pick left it.
-        QCOMPARE(itjsztj->betuk->text(), leave == "button2" ? QStringLiteral("xxx") : searchText + keys.remove(u'↓'));
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("ITJSZTJ")), QStringList{stored});
+        // The register is no picker any more.
+        QCOMPARE(itjsztj->button1->text(), QStringLiteral("Kilépés"));
+        QVERIFY(!itjsztj->button2->isVisibleTo(itjsztj));
     }
 
     void grossPrice_data()
@@ -426,6 +579,7 @@ private Q_SLOTS:
         QTest::newRow("5 %") << "5" << 99.9 << QVariant(104.895) << "104,90";
         QTest::newRow("0 %") << "0" << 250.0 << QVariant(250.0) << "250,00";
         QTest::newRow("no rate") << "" << 1000.0 << QVariant() << "";
+        // Only a file written elsewhere holds one: the program refuses it.
         QTest::newRow("a letter") << "x" << 1000.0 << QVariant(0.0) << "0,00";
     }
     void grossPrice()
@@ -434,8 +588,11 @@ private Q_SLOTS:
         QFETCH(double, price);
         QFETCH(QVariant, gross);
         QFETCH(QString, cell);
-        registertest::addRecords(*fforaktar->table1, {"KOD", "AFA", "ELADAR"},
-                                 {{"00001", afa, QString::number(price).replace('.', ',')}});
+        const QString priceText = QString::number(price).replace('.', ',');
+        if (afa == "x")
+            m_program = std::make_unique<registertest::StartedProgram>([&] { writeProductWithLetterRate(priceText); });
+        else
+            registertest::addRecords(*fforaktar->table1, {"KOD", "AFA", "ELADAR"}, {{"00001", afa, priceText}});
         QCOMPARE(current(*fforaktar->table1, "AFA"), afa);
         const QVariant value = fforaktar->table1brutto_egysegar1->value();
         QCOMPARE(value.isValid(), gross.isValid());

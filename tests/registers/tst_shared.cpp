@@ -9,7 +9,13 @@
 #include "tests/registers/RegisterTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QAbstractButton>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using registertest::column;
 using registertest::current;
@@ -53,6 +59,31 @@ registers::RegisterForm *registerNamed(const QString &name)
         return itjsztj;
     return varosok;
 }
+
+// While it lives, no file of the process may grow: the disk is full.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        rlimit full = m_before;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
 
 } // namespace
 
@@ -126,20 +157,109 @@ private Q_SLOTS:
         }
     }
 
-    // After "Mégse" the marker stays until a key is typed; the key starts afresh.
-    void cancelMarkerStaysUntilAKeyIsTyped()
+    // A record is picked only on purpose: Enter or a double-click on a row,
+    // or the pick button. "Mégse", Escape and the close box leave without a
+    // pick. Meanwhile the exit button is the pick button and "Mégse" shows.
+    void aPickIsMadeOnPurpose_data()
     {
-        registertest::inModal(*fugyfelek, [] {
-            fugyfelek->button3->show();
-            testsupport::clickButton(fugyfelek, QStringLiteral("button3"));
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        for (const char *window : {"fforaktar", "fugyfelek", "itjsztj", "varosok"}) {
+            for (const char *how : {"Enter", "double-click", "pick button", "Mégse", "Escape", "close box"})
+                QTest::addRow("%s: %s", window, how) << window << how;
+        }
+    }
+    void aPickIsMadeOnPurpose()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        registers::RegisterForm *shown = registerNamed(window);
+        shown->table1->emptyTable(); // no customers of init()
+        const QString name = shown == fugyfelek ? QStringLiteral("NEV1") : QStringLiteral("NEV");
+        registertest::addRecords(*shown->table1, {"KOD", name}, {{"00001", "Első"}, {"00002", "Második"}});
+        QAbstractButton *exit = registertest::pickButton(*shown);
+        QAbstractButton *cancel = registertest::cancelButton(*shown);
+        const QString caption = exit->text();
+
+        auto picker = testsupport::whenModal([&](QWidget &) {
+            QCOMPARE(exit->text(), QStringLiteral("Kiválasztás"));
+            QVERIFY(cancel->isVisible());
+            press(shown->DBGrid1, QStringLiteral("↓"));
+            registertest::leavePicker(*shown, how);
+            QVERIFY(!shown->isVisible());
         });
-        QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("xxx"));
-        registertest::inModal(*fugyfelek, [] { QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("xxx")); });
-        QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("xxx"));
-        press(fugyfelek->DBGrid1, QStringLiteral("K"));
-        QCOMPARE(fugyfelek->betuk->text(), QString()); // "xxxK" finds nothing
-        press(fugyfelek->DBGrid1, QStringLiteral("K"));
-        QCOMPARE(fugyfelek->betuk->text(), QStringLiteral("K"));
+        QCOMPARE(shown->pick(), registertest::picks(how));
+        QVERIFY(picker.handled());
+        QCOMPARE(current(*shown->table1, "KOD"), QStringLiteral("00002"));
+        // The buttons are as they were.
+        QCOMPARE(exit->text(), caption);
+        QVERIFY(!cancel->isVisibleTo(shown));
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+    }
+
+    // An empty register has nothing to give: Enter or the pick button
+    // leaves it without a pick.
+    void anEmptyRegisterGivesNoPick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("pick button") << "pick button";
+    }
+    void anEmptyRegisterGivesNoPick()
+    {
+        QFETCH(QString, how);
+        itjsztj->table1->emptyTable();
+        auto picker = testsupport::whenModal([&](QWidget &) {
+            if (how == "Enter")
+                press(itjsztj->DBGrid1, QStringLiteral("↵"));
+            else
+                testsupport::clickButton(itjsztj, QStringLiteral("button1"));
+            QVERIFY(!itjsztj->isVisible());
+        });
+        QVERIFY(!itjsztj->pick());
+        QVERIFY(picker.handled());
+    }
+
+    // A caller's start text opens the picker on the first record whose code
+    // begins with it, however long; a code no record has empties the box
+    // and the register stays where it stood.
+    void thePickerOpensOnTheStartText_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code"); // current when the picker shows
+
+        QTest::newRow("VTSZ: a code") << "itjsztj" << "9403" << "9403" << "9403";
+        QTest::newRow("VTSZ: longer than the typed search takes") << "itjsztj" << "84713000" << "84713000"
+                                                                  << "84713000";
+        QTest::newRow("VTSZ: the beginning of a code") << "itjsztj" << "847130" << "847130" << "84713000";
+        QTest::newRow("VTSZ: no such code") << "itjsztj" << "1234" << "" << "8471";
+        QTest::newRow("VTSZ: no start text keeps the box") << "itjsztj" << "" << "ab" << "8471";
+        QTest::newRow("products: a code") << "fforaktar" << "00010" << "00010" << "00010";
+        // Located whatever the letter case, as typing locates, but refused.
+        QTest::newRow("products: another letter case") << "fforaktar" << "a0001" << "" << "A0001";
+    }
+    void thePickerOpensOnTheStartText()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, start);
+        QFETCH(QString, box);
+        QFETCH(QString, code);
+        registertest::addRecords(*itjsztj->table1, {"KOD", "NEV"},
+                                 {{"8471", "Adatfeldolgozó gép"}, {"9403", "Bútor"}, {"84713000", "Számítógép"}});
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV"},
+                                 {{"00001", "Csavar"}, {"00010", "Anyacsavar"}, {"A0001", "Alma"}});
+        registers::RegisterForm *shown = registerNamed(window);
+        shown->betuk->setText(QStringLiteral("ab"));
+        auto picker = testsupport::whenModal([&](QWidget &) {
+            QCOMPARE(shown->betuk->text(), box);
+            QCOMPARE(current(*shown->table1, "KOD"), code);
+            QCOMPARE(shown->DBGrid1->currentIndex().row(), shown->table1->currentRow());
+            registertest::leavePicker(*shown, QStringLiteral("Mégse"));
+        });
+        QVERIFY(!shown->pick(start));
+        QVERIFY(picker.handled());
     }
 
     void nameOrderStaysAfterASearch()
@@ -162,8 +282,8 @@ private Q_SLOTS:
         });
     }
 
-    // Enter and Escape search nothing in the customer grid: they close it, and
-    // a caller that is picking takes the customer under the cursor.
+    // Enter and Escape search nothing in the customer grid: they close it
+    // (while a caller picks, they pick and cancel).
     void enterOrEscapeClosesTheCustomerRegister_data()
     {
         QTest::addColumn<QString>("key");
@@ -375,6 +495,140 @@ private Q_SLOTS:
         });
         QVERIFY(fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00001"), {}));
         QCOMPARE(current(*fugyfelek->table1, "INFORMACIO"), QStringLiteral("Fizet mindig időben."));
+    }
+
+    // What is typed into a register is stored however the window is left,
+    // and is in the file while the program runs and after it has ended: a
+    // new or changed record of the edit panel, a memo under the grid.
+    void editsAreStoredHoweverTheWindowIsLeft_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("change"); // "new", "change" (edit panel) or "memo"
+        QTest::addColumn<QString>("leave");
+
+        const QStringList ways{"Kilépés", "close box", "another record", "pick button", "Mégse", "program ends"};
+        for (const char *window : {"itjsztj", "varosok"}) {
+            for (const char *change : {"new", "change"}) {
+                for (const QString &way : ways) {
+                    if (way == "another record" && QLatin1String(change) == "new")
+                        continue; // a new record is left by storing it first
+                    QTest::addRow("%s: %s, %s", window, change, qPrintable(way)) << window << change << way;
+                }
+            }
+        }
+        for (const char *window : {"fforaktar", "fugyfelek"}) {
+            for (const QString &way : ways)
+                QTest::addRow("%s: memo, %s", window, qPrintable(way)) << window << "memo" << way;
+        }
+        QTest::newRow("fugyfelek: memo, Enter in the grid") << "fugyfelek" << "memo" << "Enter";
+    }
+    void editsAreStoredHoweverTheWindowIsLeft()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, change);
+        QFETCH(QString, leave);
+        registers::RegisterForm *shown = registerNamed(window);
+        shown->table1->emptyTable(); // no customers of init()
+        const QString nameField = shown == fugyfelek ? QStringLiteral("NEV1") : QStringLiteral("NEV");
+        registertest::addRecords(*shown->table1, {"KOD", nameField}, {{"00001", "Első"}, {"00002", "Második"}});
+        const QString file = shown->table1->tableName();
+        auto *inPlace = qobject_cast<InPlaceRegisterForm *>(shown);
+
+        const bool picking = leave == "pick button" || leave == "Mégse";
+        bool picked = false;
+        const auto act = [&] {
+            if (change == "memo") {
+                shown->DBMemo1->setFocus();
+                testsupport::typeText(shown->DBMemo1, QStringLiteral("Mindig időben fizet."));
+            } else {
+                testsupport::clickButton(shown, change == "new" ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn3"));
+                if (change == "new")
+                    testsupport::typeText(inPlace->DBE_kod, QStringLiteral("9403"));
+                inPlace->DBE_nev->setFocus();
+                inPlace->DBE_nev->selectAll();
+                testsupport::typeText(inPlace->DBE_nev, QStringLiteral("Bútor, fából"));
+            }
+            QVERIFY(shown->table1->state() != dbase::DataSetState::Browse);
+            if (leave == "Kilépés" || leave == "pick button")
+                testsupport::clickButton(shown, registertest::pickButton(*shown)->objectName());
+            else if (leave == "Mégse")
+                registertest::leavePicker(*shown, QStringLiteral("Mégse"));
+            else if (leave == "close box")
+                shown->close();
+            else if (leave == "Enter")
+                press(shown->DBGrid1, QStringLiteral("↵"));
+            else if (leave == "another record")
+                QTest::mouseClick(shown->DBGrid1->viewport(), Qt::LeftButton, {},
+                                  shown->DBGrid1->visualRect(shown->DBGrid1->model()->index(1, 1)).center());
+            if (leave == "program ends")
+                QCoreApplication::quit();
+        };
+        if (leave == "program ends") {
+            // The program ends while the window is open (its loop is ended from outside).
+            auto ending = testsupport::whenModal([&](QWidget &) { act(); });
+            QTimer::singleShot(0, shown, [shown] { shown->showModal(); });
+            QCoreApplication::exec();
+            QVERIFY(ending.handled());
+        } else if (picking) {
+            auto picker = testsupport::whenModal([&](QWidget &) { act(); });
+            picked = shown->pick();
+            QVERIFY(picker.handled());
+            QVERIFY(!shown->isVisible());
+        } else {
+            registertest::inModal(*shown, act);
+            QVERIFY(!shown->isVisible() || leave == "another record");
+        }
+        QCOMPARE(picked, leave == "pick button");
+        QCOMPARE(shown->table1->state(), dbase::DataSetState::Browse);
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+
+        QStringList codes{"00001", "00002"};
+        QStringList names{"Első", "Második"};
+        QStringList memos{"", ""};
+        const QString field = change == "memo" ? QStringLiteral("INFORMACIO") : nameField;
+        if (change == "new") {
+            codes << QStringLiteral("9403");
+            names << QStringLiteral("Bútor, fából");
+            memos << QString();
+            if (picked)
+                QCOMPARE(current(*shown->table1, "KOD"), QStringLiteral("9403")); // the new record is the pick
+        } else if (change == "change") {
+            names[0] = QStringLiteral("Bútor, fából");
+        } else {
+            memos[0] = QStringLiteral("Mindig időben fizet.");
+        }
+        const QStringList expected = change == "memo" ? memos : names;
+        QCOMPARE(registertest::stored(file, QStringLiteral("KOD")), codes);
+        QCOMPARE(registertest::stored(file, field), expected);
+        m_program->stop();
+        QCOMPARE(registertest::stored(file, QStringLiteral("KOD")), codes);
+        QCOMPARE(registertest::stored(file, field), expected);
+    }
+
+    // A record that cannot be stored (the disk refuses the file's growth)
+    // keeps the window open and the record in the edit panel; the user is
+    // told, and the next try stores it.
+    void aRecordThatCannotBeStoredKeepsTheWindowOpen()
+    {
+        registertest::addRecords(*itjsztj->table1, {"KOD", "NEV"}, {{"8471", "Gép"}});
+        registertest::inModal(*itjsztj, [] {
+            testsupport::clickButton(itjsztj, QStringLiteral("BitBtn1"));
+            testsupport::typeText(itjsztj->DBE_kod, QStringLiteral("9403"));
+            {
+                const FileSizeLimit full;
+                ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::GoOn);
+                testsupport::clickButton(itjsztj, QStringLiteral("button1"));
+            }
+            QVERIFY(itjsztj->isVisible());
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            QCOMPARE(ui::MessageBox::shown().front().kind, ui::MessageBox::Kind::ErrorReport);
+            QCOMPARE(itjsztj->table1->state(), dbase::DataSetState::Insert);
+            QCOMPARE(itjsztj->DBE_kod->text(), QStringLiteral("9403"));
+            testsupport::clickButton(itjsztj, QStringLiteral("button1"));
+            QVERIFY(!itjsztj->isVisible());
+        });
+        QCOMPARE(registertest::stored(QStringLiteral("itjsztj.dbf"), QStringLiteral("KOD")),
+                 QStringList({"8471", "9403"}));
     }
 
     // The colours are the settings values of the creation; a later change

@@ -259,20 +259,106 @@ private Q_SLOTS:
         QCOMPARE(nev->asString(), stored);
     }
 
-    void textIntoNumberColumnReadsBackAsTyped()
+    // A number column never receives text (another dBase reader takes it
+    // for a number): a text field object bound to one refuses it with the
+    // conversion error, and the column keeps its value.
+    void textIntoNumberColumnIsRefused()
     {
-        auto creator = makeTable();
-        creator->open();
-        creator->close();
+        {
+            auto creator = makeTable();
+            creator->open();
+            addProduct(*creator, QStringLiteral("00001"), QStringLiteral("Alma"), 27);
+        }
         Table table;
         table.setTableName(QStringLiteral("cikk.dbf"));
         Field *afa = table.addField(QStringLiteral("AFA"), Field::Kind::Text, 2);
         table.open();
-        table.append();
-        afa->setAsString(QStringLiteral("x"));
+        table.edit();
+        QVERIFY_THROWS_EXCEPTION(format::ConversionError, afa->setAsString(QStringLiteral("x")));
+        QCOMPARE(afa->asString(), QStringLiteral("27"));
+        afa->setAsString(QStringLiteral(" 5 "));
         table.post();
+        QCOMPARE(afa->asInteger(), 5);
+    }
+
+    // Text that another program left in a number column reads back as it
+    // stands; reading it as a number fails.
+    void textAlreadyInANumberColumnReadsBack()
+    {
+        {
+            auto creator = makeTable();
+            creator->open();
+            addProduct(*creator, QStringLiteral("00001"), QStringLiteral("Alma"), 99);
+        }
+        QFile file(QStringLiteral("cikk.dbf"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("       99");
+        QVERIFY(at > 0);
+        bytes.replace(at, 9, "        x");
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        Table table;
+        table.setTableName(QStringLiteral("cikk.dbf"));
+        Field *afa = table.addField(QStringLiteral("AFA"), Field::Kind::Text, 2);
+        table.open();
         QCOMPARE(afa->asString(), QStringLiteral("x"));
         QVERIFY_THROWS_EXCEPTION(format::ConversionError, afa->asInteger());
+    }
+
+    // What a text written through a field keeps, in bytes.
+    void textCapacity_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("declared"); // 0: the column's own width
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("the column's width") << "NEV" << 0 << 50;
+        QTest::newRow("a narrower field object") << "NEV" << 20 << 20;
+        QTest::newRow("a wider field object") << "KOD" << 16 << 5;
+        QTest::newRow("a number column") << "AFA" << 2 << 0;
+        QTest::newRow("a memo") << "INFORMACIO" << 0 << 0;
+        QTest::newRow("a date column") << "TELJESITVE" << 12 << 0;
+        QTest::newRow("no such column") << "ID" << 10 << 0;
+    }
+    void textCapacity()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, declared);
+        QFETCH(int, capacity);
+        {
+            auto creator = makeTable();
+            creator->open();
+        }
+        Table table;
+        table.setTableName(QStringLiteral("cikk.dbf"));
+        Field *object = table.addField(field, field == QLatin1String("INFORMACIO") ? Field::Kind::Memo : Field::Kind::Text,
+                                       declared);
+        QCOMPARE(object->textCapacity(), 0); // not open yet
+        table.open();
+        QCOMPARE(object->textCapacity(), capacity);
+    }
+
+    // Ending an edit as leaving the record does: a change is stored, a new
+    // record nobody wrote into is dropped.
+    void checkBrowseModeStoresOnlyAChange()
+    {
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("Alma"));
+        table->edit();
+        table->fieldByName(QStringLiteral("NEV"))->setAsString(QStringLiteral("Körte"));
+        table->checkBrowseMode();
+        QCOMPARE(table->state(), DataSetState::Browse);
+        table->append();
+        table->checkBrowseMode();
+        QCOMPARE(table->state(), DataSetState::Browse);
+        table->checkBrowseMode(); // browsing: nothing happens
+        table->close();
+        table->checkBrowseMode(); // closed: nothing happens
+        table->open();
+        QCOMPARE(walk(*table, QStringLiteral("NEV")), QStringList{QStringLiteral("Körte")});
     }
 
     void editOnEmptyTableAppends()

@@ -11,7 +11,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QClipboard>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -242,21 +244,110 @@ private Q_SLOTS:
         QVERIFY(ui::MessageBox::shown().isEmpty());
     }
 
+    void textSetAsTypedKeepsTheLengthLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("characters") << "1234567" << "12345";
+        QTest::newRow("bytes") << "1ÁÁÁ" << "1ÁÁ";
+    }
     void textSetAsTypedKeepsTheLengthLimit()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
         fcard->other->setFocus(); // set from elsewhere: the edit never had the focus
-        fcard->EditKOD->setTypedText(QStringLiteral("1234567"));
-        QCOMPARE(fcard->EditKOD->text(), QStringLiteral("12345"));
+        fcard->EditKOD->setTypedText(text);
+        QCOMPARE(fcard->EditKOD->text(), shown);
         QVERIFY(fcard->EditKOD->hasPendingEdit());
         QCOMPARE(stored("KOD"), QStringLiteral("00001"));
         ui::writePendingEdits(fcard);
-        QCOMPARE(stored("KOD"), QStringLiteral("12345"));
+        QCOMPARE(stored("KOD"), shown);
     }
 
     void lengthLimitStopsTyping()
     {
         retype(fcard->EditKOD, QStringLiteral("1234567"));
         QCOMPARE(fcard->EditKOD->text(), QStringLiteral("12345"));
+    }
+
+    // A box takes no more text than its field keeps, counted in bytes: a key
+    // that would pass the limit types nothing, a pasted text is cut there, so
+    // the box shows what is stored.
+    void textIsLimitedToTheFieldsBytes_data()
+    {
+        QTest::addColumn<QString>("box");     // an edit, a combo box, or "grid" (the NEV cell's editor)
+        QTest::addColumn<QString>("how");     // "typed", "pasted" (over all, or "pasted after 2": after the 2nd letter)
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+
+        const QString fifty(25, u'ő');
+        QTest::newRow("code: a third Á takes 6 bytes of 5") << "EditKOD" << "typed" << "ÁÁÁ" << "ÁÁ";
+        QTest::newRow("code: a plain letter fills the last byte") << "EditKOD" << "typed" << "ÁÁÁa" << "ÁÁa";
+        QTest::newRow("code: pasted") << "EditKOD" << "pasted" << "ÁÁÁa" << "ÁÁ";
+        QTest::newRow("name: at the limit") << "EditNEV" << "typed" << fifty << fifty;
+        QTest::newRow("name: past the limit") << "EditNEV" << "typed" << fifty + u'ű' << fifty;
+        QTest::newRow("name: pasted into the text") << "EditNEV" << "pasted after 2" << QString(30, u'ő')
+                                                  << QStringLiteral("Al") + QString(23, u'ő') + QStringLiteral("ma");
+        QTest::newRow("combo box: free text") << "DBCafa" << "typed" << "ő5" << "ő";
+        QTest::newRow("grid cell") << "grid" << "typed" << fifty + u'ű' << fifty;
+    }
+    void textIsLimitedToTheFieldsBytes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QLineEdit *edit = nullptr;
+        ui::FieldControl *control = nullptr;
+        if (box == QLatin1String("grid")) {
+            ui::DBGrid *grid = fcard->DBGrid1;
+            grid->setColumns(productColumns());
+            grid->setFocus();
+            grid->setSelectedColumn(1);
+            testsupport::pressKey(grid, Qt::Key_F2);
+            QVERIFY(grid->isEditing());
+            edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(edit);
+        } else if (box == QLatin1String("DBCafa")) {
+            edit = fcard->DBCafa->lineEdit();
+            control = fcard->DBCafa;
+            fcard->DBCafa->setFocus();
+        } else {
+            edit = fcard->findChild<ui::DBEdit *>(box);
+            control = static_cast<ui::DBEdit *>(edit);
+            edit->setFocus();
+        }
+        if (how == QLatin1String("pasted after 2")) {
+            edit->setCursorPosition(2);
+        } else {
+            edit->selectAll();
+        }
+        if (how.startsWith(QLatin1String("pasted"))) {
+            QGuiApplication::clipboard()->setText(text);
+            edit->paste();
+        } else {
+            testsupport::typeText(edit, text);
+        }
+        QCOMPARE(edit->text(), shown);
+        if (control) {
+            QVERIFY(control->hasPendingEdit());
+            control->writePending();
+        } else {
+            testsupport::pressEnter(edit);
+        }
+        QCOMPARE(stored(box == QLatin1String("DBCafa") ? "AFA" : box == QLatin1String("EditKOD") ? "KOD" : "NEV"), shown);
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+    }
+
+    // A key the limit refuses changes nothing: the record stays as it was.
+    void aRefusedKeyEditsNothing()
+    {
+        fcard->EditKOD->setFocus();
+        fcard->EditKOD->setCursorPosition(5);
+        testsupport::typeText(fcard->EditKOD, QStringLiteral("9"));
+        QCOMPARE(fcard->EditKOD->text(), QStringLiteral("00001"));
+        QVERIFY(!fcard->EditKOD->hasPendingEdit());
+        QCOMPARE(table().state(), DataSetState::Browse);
     }
 
     void settingAFieldFromCodeShowsInTheEdit()
@@ -367,6 +458,82 @@ private Q_SLOTS:
         table().first();
         QVERIFY(fcard->DBCheckBox1->isChecked());
         QCOMPARE(fcard->DBMemo1->toPlainText(), QStringLiteral("első sor\nmásodik sor"));
+    }
+
+    // The memo's text written back unchanged keeps the caret where it was:
+    // an Enter handler that moves the focus on still breaks the line there.
+    void memoKeepsTheCaretWhenItsTextIsWritten_data()
+    {
+        QTest::addColumn<int>("left"); // Left arrows before Enter
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("at the end") << 0 << "abc\n";
+        QTest::newRow("inside") << 1 << "ab\nc";
+    }
+    void memoKeepsTheCaretWhenItsTextIsWritten()
+    {
+        QFETCH(int, left);
+        QFETCH(QString, stored);
+        ui::onKeyPress(fcard->DBMemo1, [](QChar &key) {
+            if (key == QChar(ui::key::Enter))
+                fcard->other->setFocus(Qt::OtherFocusReason); // the key itself goes on to the memo
+        });
+        retype(fcard->DBMemo1, QStringLiteral("abc"));
+        for (int i = 0; i < left; ++i)
+            testsupport::pressKey(fcard->DBMemo1, Qt::Key_Left);
+        testsupport::pressEnter(fcard->DBMemo1);
+        QCOMPARE(QApplication::focusWidget(), fcard->other);
+        QCOMPARE(fcard->DBMemo1->toPlainText(), stored);
+        ui::writePendingEdits(fcard);
+        QCOMPARE(this->stored("INFORMACIO"), stored);
+    }
+
+    // A button that abandons the window's edits: the focus going to it
+    // writes nothing and runs no exit handler, so text the field refuses
+    // keeps nobody from it; its handler then drops what the boxes hold.
+    void aButtonThatAbandonsTheEdits()
+    {
+        auto *cancel = new QPushButton(QStringLiteral("Mégsem"), fcard);
+        fcard->layout()->addWidget(cancel);
+        cancel->show();
+        ui::setAbandonsEdits(cancel);
+        int exits = 0;
+        ui::onExit(fcard->Editeladar, [&exits] { ++exits; });
+        bool clicked = false;
+        connect(cancel, &QPushButton::clicked, fcard, [&clicked] {
+            clicked = true;
+            ui::discardPendingEdits(fcard);
+        });
+        retype(fcard->EditNEV, QStringLiteral("Körte"));
+        retype(fcard->Editeladar, QStringLiteral("sok"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(clicked);
+        QCOMPARE(exits, 0);
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+        QVERIFY(!fcard->Editeladar->hasPendingEdit());
+        QCOMPARE(fcard->Editeladar->text(), QStringLiteral("120,00"));
+        QCOMPARE(stored("ELADAR"), QStringLiteral("120"));
+        // Leaving for another control is an exit as before.
+        retype(fcard->Editeladar, QStringLiteral("99"));
+        fcard->other->setFocus();
+        QCOMPARE(exits, 1);
+        QCOMPARE(stored("ELADAR"), QStringLiteral("99"));
+    }
+
+    // What a window does when it closes or the program ends: it writes what
+    // its controls hold and stores the record; a failure is reported and
+    // the caller learns of it.
+    void storingPendingEdits()
+    {
+        retype(fcard->EditNEV, QStringLiteral("Körte"));
+        QVERIFY(ui::storePendingEdits(fcard, table()));
+        QCOMPARE(table().state(), DataSetState::Browse);
+        QCOMPARE(stored("NEV"), QStringLiteral("Körte"));
+
+        retype(fcard->Editeladar, QStringLiteral("sok"));
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::GoOn);
+        QVERIFY(!ui::storePendingEdits(fcard, table()));
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(table().state(), DataSetState::Edit);
     }
 
     // A window freed with its table still open and a ticked box bound to it:
