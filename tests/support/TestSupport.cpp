@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace testsupport {
@@ -77,6 +78,34 @@ QByteArray runDbfdump(const QString &dbfPath, const QStringList &arguments)
         return {};
     }
     return process.readAllStandardOutput();
+}
+
+QString dbfbuildPath()
+{
+    const QString path = qEnvironmentVariable("MEROVALD_DBFBUILD");
+    if (path.isEmpty() || !QFileInfo(path).isExecutable())
+        return {};
+    return path;
+}
+
+bool runDbfbuild(const QByteArray &script)
+{
+    QTemporaryDir dir;
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size()) {
+        QTest::qFail("cannot write the dbfbuild script", __FILE__, __LINE__);
+        return false;
+    }
+    file.close();
+    QProcess process;
+    process.start(dbfbuildPath(), {scriptPath});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QByteArray message = "dbfbuild failed: " + process.readAllStandardError();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 QByteArray readFile(const QString &path)

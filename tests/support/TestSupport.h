@@ -40,6 +40,12 @@ QString dbfdumpPath();
 // output; fails the calling test on a non-zero exit.
 QByteArray runDbfdump(const QString &dbfPath, const QStringList &arguments = {});
 
+// The reference table builder's path (dbfbuild), or empty when it is not built.
+QString dbfbuildPath();
+// Runs the builder on a script (its line language); fails the calling test
+// on a non-zero exit. True when it succeeded.
+bool runDbfbuild(const QByteArray &script);
+
 QByteArray readFile(const QString &path);
 
 } // namespace testsupport
@@ -52,6 +58,15 @@ QByteArray readFile(const QString &path);
             if (testsupport::sharedRequired())                                          \
                 QFAIL("the shared fixtures folder is required here but missing");       \
             QSKIP("the shared fixtures folder is absent (set MEROVALD_SHARED_DIR)");    \
+        }                                                                               \
+    } while (false)
+
+#define MEROVALD_REQUIRE_DBFBUILD()                                                     \
+    do {                                                                                \
+        if (testsupport::dbfbuildPath().isEmpty()) {                                    \
+            if (testsupport::sharedRequired())                                          \
+                QFAIL("the reference builder dbfbuild is required here but not built"); \
+            QSKIP("the reference builder dbfbuild is not built (set MEROVALD_DBFBUILD)"); \
         }                                                                               \
     } while (false)
 
