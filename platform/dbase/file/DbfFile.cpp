@@ -498,10 +498,9 @@ QString DbfFile::Private::fullCheck() const
 {
     try {
         const int tagCount = index->tagCount();
-        std::vector<IndexFile::Digest> stored(static_cast<size_t>(tagCount));
-        for (int t = 0; t < tagCount; ++t)
-            if (const QString problem = index->verify(t, recordCount, stored[size_t(t)]); !problem.isEmpty())
-                return problem;
+        std::vector<IndexFile::Digest> stored;
+        if (const QString problem = index->verify(recordCount, stored); !problem.isEmpty())
+            return problem;
         std::vector<IndexFile::Digest> computed(static_cast<size_t>(tagCount));
         forEachRecord([&](quint32 recno, QByteArrayView image) {
             for (int t = 0; t < tagCount; ++t)

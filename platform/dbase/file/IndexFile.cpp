@@ -541,20 +541,38 @@ void IndexFile::Digest::add(quint32 recno, QByteArrayView key)
         h *= 0x94D049BB133111EBull;
         return h ^ (h >> 31);
     };
-    quint64 h1 = 0xCBF29CE484222325ull ^ recno;
-    quint64 h2 = 0x84222325CBF29CE4ull ^ (quint64(recno) << 32);
-    for (const char c : key) {
-        h1 = (h1 ^ quint8(c)) * 0x100000001B3ull;
-        h2 = (h2 ^ quint8(c)) * 0x100000001B3ull + 1;
+    quint64 h1 = 0x9E3779B97F4A7C15ull ^ recno;
+    quint64 h2 = 0xD1B54A32D192ED03ull + recno;
+    const char *p = key.data();
+    for (qsizetype left = key.size(); left > 0; p += 8, left -= 8) {
+        quint64 word = 0;
+        memcpy(&word, p, size_t(qMin<qsizetype>(left, 8)));
+        h1 = ((h1 ^ word) * 0x100000001B3ull) ^ (h1 >> 29);
+        h2 = ((h2 + word) * 0xFF51AFD7ED558CCDull) ^ (h2 >> 31);
     }
-    a += mix(h1);
-    b += mix(h2 ^ 0x9E3779B97F4A7C15ull);
+    a += mix(h1 ^ quint64(key.size()));
+    b += mix(h2);
 }
 
-QString IndexFile::verify(int t, quint32 recordCount, Digest &digest) const
+QString IndexFile::verify(quint32 recordCount, std::vector<Digest> &digests) const
 {
+    digests.assign(size_t(tagCount()), Digest());
     if (isInMemory())
         return {}; // built here, for this session
+    const auto page = [&](quint32 number) {
+        QByteArray data(m_pageSize, '\0');
+        m_file->readExact(qint64(number) * kPageUnit, data.data(), m_pageSize);
+        return data;
+    };
+    for (int t = 0; t < tagCount(); ++t)
+        if (const QString problem = verifyTag(t, recordCount, page, digests[size_t(t)]); !problem.isEmpty())
+            return problem;
+    return {};
+}
+
+QString IndexFile::verifyTag(int t, quint32 recordCount, const std::function<QByteArray(quint32)> &readPage,
+                             Digest &digest) const
+{
     const IndexTag &tag = m_tags[t];
     const QString tagName = QString::fromLatin1(tag.desc.name);
     const auto bad = [&](const QString &what) { return damaged(QStringLiteral("a(z) %1 címke %2").arg(tagName, what)); };
@@ -582,8 +600,7 @@ QString IndexFile::verify(int t, quint32 recordCount, Digest &digest) const
             problem = bad(QStringLiteral("a fájlon kívüli lapra (%1.) mutat").arg(page));
             return {};
         }
-        QByteArray data(m_pageSize, '\0');
-        m_file->readExact(qint64(page) * kPageUnit, data.data(), m_pageSize);
+        const QByteArray data = readPage(page);
         const int count = int(getU32(data.constData()));
         if (count > tag.keysPerPage) {
             problem = damaged(QStringLiteral("a(z) %1. lapon túl sok kulcs áll").arg(page));
@@ -602,7 +619,7 @@ QString IndexFile::verify(int t, quint32 recordCount, Digest &digest) const
             }
             for (int slot = 0; slot < count; ++slot) {
                 const quint32 recno = getU32(data.constData() + slotOffset(slot, tag.entryLength));
-                const QByteArray key = keyAtSlot(slot);
+                const QByteArrayView key(data.constData() + slotOffset(slot, tag.entryLength) + 4, tag.desc.keyLength);
                 if (recno == 0 || recno > recordCount) {
                     problem = bad(QStringLiteral("nem létező rekordra (%1.) mutat").arg(recno));
                     return {};
@@ -618,11 +635,14 @@ QString IndexFile::verify(int t, quint32 recordCount, Digest &digest) const
                 seen[recno] = true;
                 ++entries;
                 digest.add(recno, key);
-                previous = key;
+                if (!previous)
+                    previous.emplace(tag.desc.keyLength, '\0');
+                memcpy(previous->data(), key.data(), size_t(key.size()));
                 if (!span.first)
-                    span.first = key;
-                span.last = key;
+                    span.first = key.toByteArray();
             }
+            if (count > 0)
+                span.last = *previous;
             return span;
         }
         for (int slot = 0; slot <= count && problem.isEmpty(); ++slot) {

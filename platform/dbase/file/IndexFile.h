@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -113,11 +114,11 @@ public:
         void add(quint32 recno, QByteArrayView key);
         bool operator==(const Digest &other) const { return a == other.a && b == other.b; }
     };
-    // Reads every page of tag t: each reached once, inside the file, leaves
-    // at one depth, keys in order (also across the keys of the inner pages),
-    // record numbers between 1 and `recordCount`, each exactly once. Empty
-    // when the tag is sound; `digest` then holds its entries.
-    QString verify(int t, quint32 recordCount, Digest &digest) const;
+    // Reads every page of every tag: each reached once, inside the file,
+    // leaves at one depth, keys in order (also across the keys of the inner
+    // pages), record numbers between 1 and `recordCount`, each exactly once.
+    // Empty when all are sound; `digests` then holds each tag's entries.
+    QString verify(quint32 recordCount, std::vector<Digest> &digests) const;
 
     // --- the file itself ---
     qint64 fileSize() const { return m_fileSize; }
@@ -142,6 +143,7 @@ private:
 
     bool isLeaf(int t, const QByteArray &page) const;
     int treeCompare(int t, QByteArrayView a, QByteArrayView b, bool prefix) const;
+    QString verifyTag(int t, quint32 recordCount, const std::function<QByteArray(quint32)> &page, Digest &digest) const;
     void descend(int t, QByteArrayView key, bool upper, bool prefix, Path &path) const;
     void descendEdge(int t, quint32 page, bool leftmost, Path &path) const;
     void insertAt(int t, Path &path, int level, int pos, quint32 pointer, QByteArrayView key);

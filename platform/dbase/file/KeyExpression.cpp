@@ -113,15 +113,20 @@ QByteArray KeyExpression::key(QByteArrayView image) const
     QByteArray out;
     out.reserve(m_length);
     for (const Part &part : m_parts) {
-        QByteArray bytes = slice(part);
+        const qsizetype start = out.size();
+        if (part.offset < 0 || part.offset + part.width > image.size())
+            out.append(part.width, ' ');
+        else
+            out.append(image.sliced(part.offset, part.width));
         if (part.kind == Kind::Upper) {
-            for (char &c : bytes)
-                c = char(upperKeyByte(quint8(c)));
-        } else if (part.kind == Kind::Dtos && bytes.trimmed().isEmpty()) {
+            for (qsizetype i = start; i < out.size(); ++i)
+                out[i] = char(upperKeyByte(quint8(out[i])));
+        } else if (part.kind == Kind::Dtos) {
             // A blank date is day zero of the other implementation's calendar.
-            bytes = QByteArrayLiteral("18991230");
+            out.truncate(start + 8);
+            if (QByteArrayView(out).sliced(start).trimmed().isEmpty())
+                out.replace(start, 8, "18991230");
         }
-        out += bytes.left(part.kind == Kind::Dtos ? 8 : part.width);
     }
     return out;
 }
