@@ -432,7 +432,7 @@ void DbfFile::Private::openIndex(const TagDefs &tagsIfMissing)
     trusted = true;
 }
 
-// The mark a clean close leaves: "MVD1", the record count, the sizes of the
+// The mark a clean close leaves: "CLN" 1, the record count, the sizes of the
 // table and the index, and the modification time both files were given.
 namespace {
 
@@ -440,7 +440,7 @@ QByteArray cleanMark(quint32 count, qint64 dbfSize, qint64 indexSize, qint64 mod
 {
     QByteArray mark(IndexFile::kCleanMarkSize, '\0');
     char *m = mark.data();
-    memcpy(m, "MVD1", 4);
+    memcpy(m, "CLN\x01", 4);
     putU32(m + 4, count);
     putU32(m + 8, quint32(dbfSize));
     putU32(m + 12, quint32(dbfSize >> 32));

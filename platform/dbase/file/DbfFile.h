@@ -115,7 +115,10 @@ public:
 
     // Writes. `image` is a full record image (its memo pointers are replaced
     // for the fields listed in `memos`). Memo blocks are never reused, so a
-    // change never overwrites another record's memo.
+    // change never overwrites another record's memo. A write that fails
+    // throws and leaves nothing of itself: an append that failed is not
+    // stored, an update that failed leaves the record as it was (as far as
+    // the disk allows), and the index is made again before the next write.
     quint32 append(QByteArray image, const QList<MemoChange> &memos = {});
     void update(quint32 recno, QByteArray image, const QList<MemoChange> &memos = {});
     void setDeleted(quint32 recno, bool deleted);

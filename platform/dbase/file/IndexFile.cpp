@@ -601,11 +601,11 @@ QString IndexFile::verifyTag(int t, quint32 recordCount, const std::function<QBy
             return {};
         }
         const QByteArray data = readPage(page);
-        const int count = int(getU32(data.constData()));
-        if (count > tag.keysPerPage) {
+        if (getU32(data.constData()) > quint32(tag.keysPerPage)) {
             problem = damaged(QStringLiteral("a(z) %1. lapon túl sok kulcs áll").arg(page));
             return {};
         }
+        const int count = int(getU32(data.constData()));
         const auto keyAtSlot = [&](int slot) {
             return data.mid(slotOffset(slot, tag.entryLength) + 4, tag.desc.keyLength);
         };

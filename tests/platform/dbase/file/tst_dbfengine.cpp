@@ -918,6 +918,33 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbaseError, file->zap());
     }
 
+    // A table first opened by a reader that must not change it, then by a
+    // writer: the writer gets a table it can write, repaired as a writer's
+    // open repairs it, and the reader's view follows.
+    void readerFirstThenWriter()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 40);
+        patch(path, 0x0E, "\x01");
+        patch(DbfFile::indexPathFor(path), 0x800, QByteArray("\x00\x00\x01\x00", 4));
+        const QByteArray untouched = testsupport::readFile(DbfFile::indexPathFor(path));
+        const auto reader = DbfFile::open(path, false, {}, true);
+        QVERIFY(!reader->isWritable());
+        QVERIFY(!reader->indexRebuildReason().isEmpty());
+        QCOMPARE(testsupport::readFile(DbfFile::indexPathFor(path)), untouched);
+        QCOMPARE(testsupport::readFile(path).at(0x0E), '\x01');
+        TagCursor cursor(reader, 0);
+        QVERIFY(cursor.seekRecord(20));
+        const auto writer = DbfFile::open(path);
+        QCOMPARE(writer.get(), reader.get());
+        QVERIFY(writer->isWritable());
+        QVERIFY(testsupport::readFile(DbfFile::indexPathFor(path)) != untouched); // rebuilt on the disk
+        QCOMPARE(cursor.recno(), 20u);
+        QCOMPARE(writer->append(sampleRecord(*writer, 41)), 41u);
+        for (int t = 0; t < writer->tagCount(); ++t)
+            QCOMPARE(order(writer, t), expectedOrder(writer, t));
+    }
+
 private:
     static QList<quint32> expectedOrderAfterEdits(const std::shared_ptr<DbfFile> &file, int tag)
     {
