@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace testsupport {
 
 // A fresh, empty data folder that the test enters as its working folder for
@@ -47,6 +49,21 @@ QString dbfbuildPath();
 bool runDbfbuild(const QByteArray &script);
 
 QByteArray readFile(const QString &path);
+
+// Limits the size of every file this process writes while it lives, as a
+// full disk would: a write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
 
 } // namespace testsupport
 

@@ -19,13 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstddef>
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,32 +55,6 @@ public:
     }
 
     QList<IoEvent> events;
-};
-
-// The soft file-size limit of this process, lowered for a while: a write past
-// it fails (EFBIG) like a write to a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
 };
 
 QMap<QString, QByteArray> snapshot(const QString &folder)
@@ -170,7 +142,7 @@ private slots:
             QVERIFY(QFileInfo(grown).size() >= QFileInfo(other).size()); // the first to reach the limit
         QByteArray failedImage;
         {
-            const FileSizeLimit limit(rlim_t(QFileInfo(grown).size() + 100));
+            const testsupport::FileSizeLimit limit(rlim_t(QFileInfo(grown).size() + 100));
             for (int i = 301; i < 2000 && failedImage.isEmpty(); ++i) {
                 try {
                     file->append(record(*file, i), {{megj, memoFor(i)}});
