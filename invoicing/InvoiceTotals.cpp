@@ -85,6 +85,24 @@ double added(double a, double b, int decimals)
     return fromMinor(minorUnits(a, decimals) + minorUnits(b, decimals), decimals);
 }
 
+// The fields of a line or work row that its amount is read from.
+class AmountFields
+{
+public:
+    explicit AmountFields(const dbase::Table &table)
+        : m_rate(table.fieldByName(QStringLiteral("AFA"))), m_quantity(table.fieldByName(QStringLiteral("KESZLET"))),
+          m_price(table.fieldByName(QStringLiteral("EGYSEGAR")))
+    {
+    }
+
+    LineAmount current() const { return {m_rate->asInteger(), m_quantity->asFloat(), m_price->asFloat()}; }
+
+private:
+    const dbase::Field *m_rate;
+    const dbase::Field *m_quantity;
+    const dbase::Field *m_price;
+};
+
 } // namespace
 
 TotalsRule domesticRule()
@@ -191,13 +209,11 @@ Totals invoiceTotals(const std::vector<LineAmount> &lines, const TotalsRule &rul
 std::vector<LineAmount> lineAmounts(dbase::Table &lines)
 {
     std::vector<LineAmount> amounts;
-    const dbase::Field *const AFA = lines.fieldByName(QStringLiteral("AFA"));
-    const dbase::Field *const KESZLET = lines.fieldByName(QStringLiteral("KESZLET"));
-    const dbase::Field *const EGYSEGAR = lines.fieldByName(QStringLiteral("EGYSEGAR"));
+    const AmountFields fields(lines);
     const registers::ControlsDisabled quiet(lines);
     const dbase::Bookmark mark = lines.bookmark();
     for (lines.first(); !lines.eof(); lines.next())
-        amounts.push_back({AFA->asInteger(), KESZLET->asFloat(), EGYSEGAR->asFloat()});
+        amounts.push_back(fields.current());
     if (mark != 0)
         lines.gotoBookmark(mark);
     return amounts;
@@ -207,9 +223,7 @@ Totals sumWorkRows(dbase::Table &work, const QString &kod, const TotalsRule &rul
 {
     std::vector<LineAmount> amounts;
     dbase::Field *const KOD = work.fieldByName(QStringLiteral("KOD"));
-    const dbase::Field *const AFA = work.fieldByName(QStringLiteral("AFA"));
-    const dbase::Field *const KESZLET = work.fieldByName(QStringLiteral("KESZLET"));
-    const dbase::Field *const EGYSEGAR = work.fieldByName(QStringLiteral("EGYSEGAR"));
+    const AmountFields fields(work);
     {
         const registers::ControlsDisabled quiet(work);
         const dbase::Bookmark mark = work.bookmark();
@@ -217,7 +231,7 @@ Totals sumWorkRows(dbase::Table &work, const QString &kod, const TotalsRule &rul
         while (!work.eof()) {
             work.edit();
             KOD->setAsString(kod);
-            amounts.push_back({AFA->asInteger(), KESZLET->asFloat(), EGYSEGAR->asFloat()});
+            amounts.push_back(fields.current());
             work.post();
             work.next();
         }
