@@ -133,7 +133,7 @@ InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &pri
       BitBtn6(commandButton(QStringLiteral("Mutasd"), "BitBtn6", this)),
       BitBtn3(commandButton(QStringLiteral("Számláz"), "BitBtn3", this)),
       BitBtn1(commandButton(QStringLiteral("Kilépés"), "BitBtn1", this)), m_look(std::move(look)),
-      m_printer(*frReport1, printTables)
+      m_moneyDecimals(m_look.totalsRule().decimals), m_printer(*frReport1, printTables)
 {
     setCaption(m_look.caption);
     setClientSize(994, 612);
@@ -224,7 +224,7 @@ void InvoiceRegisterForm::setUpHeaderFields()
     // and VAT totals are whole forints on a domestic invoice and keep the
     // cents of a foreign-currency one, and the texts the entry window writes
     // narrower than stored are cut to those widths.
-    const bool wholeTotals = m_look.totalsRule().decimals == 0;
+    const bool wholeTotals = m_moneyDecimals == 0;
     for (const dbase::FieldDef &def : m_look.headers.fields) {
         const QString name = QString::fromLatin1(def.name);
         Kind kind = data::fieldKind(def);
@@ -311,10 +311,10 @@ void InvoiceRegisterForm::table3BeforeOpen(dbase::Table &DataSet)
 
 void InvoiceRegisterForm::table1CalcFields(dbase::Table &)
 {
-    const int decimals = m_look.totalsRule().decimals;
-    table1brutto_ertek->setAsFloat(roundMoney(table1SZAMLFT->asFloat() + table1AFA_ERTEK->asFloat(), decimals));
+    table1brutto_ertek->setAsFloat(roundMoney(table1SZAMLFT->asFloat() + table1AFA_ERTEK->asFloat(), m_moneyDecimals));
     for (const qint32 rate : m_look.rates) {
-        const RateRow row = rateRow(rate, table1->fieldByName(QStringLiteral("ALAP%1").arg(rate))->asFloat(), decimals);
+        const RateRow row =
+            rateRow(rate, table1->fieldByName(QStringLiteral("ALAP%1").arg(rate))->asFloat(), m_moneyDecimals);
         table1afa.value(rate)->setAsFloat(row.vat);
         table1ossz.value(rate)->setAsFloat(row.gross);
     }

@@ -197,6 +197,7 @@ private:
     PrintParameters printParameters(const QString &title) const;
 
     RegisterLook m_look;
+    int m_moneyDecimals; // of the register's amounts: 0 whole forints, 2 cents
     InvoicePrinter m_printer;
     QPointer<InvoiceEntryForm> m_entry; // the entry window of the running command
 };

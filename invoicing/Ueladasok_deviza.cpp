@@ -15,8 +15,8 @@ invoicing::RegisterLook foreignLook()
     look.caption = QStringLiteral("Devizás számlák növekvő sorrendben");
     look.templateName = QStringLiteral("szamla_en.lrf");
     look.title = invoicing::foreignTitle;
-    look.rates = {0, 5, 18, 27};
     look.totalsRule = &invoicing::foreignRule;
+    look.rates = look.totalsRule().rates;
     // What the entry window writes into the header is cut to these widths;
     // the originating document takes the whole stored column.
     look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}};

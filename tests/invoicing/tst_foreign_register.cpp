@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), (QStringList{"-1", "-2"}));
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), foreign),
                  (QStringList{"1", "2"}));
-        QCOMPARE(stored(kod, "MINDOSSZES").toDouble(), -266.5); // never rounded
+        QCOMPARE(stored(kod, "MINDOSSZES").toDouble(), -266.5); // to the cent
         QCOMPARE(stored(kod, "ALAP0").toDouble(), -12.5);
         QCOMPARE(stored(kod, "ALAP27").toDouble(), -200.0);
     }
