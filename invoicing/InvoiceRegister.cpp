@@ -440,8 +440,8 @@ void InvoiceRegisterForm::BitBtn5Click()
         return;
     muvelet = newInvoice;
     // The credit note names the buyer as the invoice did, tax number included.
-    static const char *const carried[] = {"AVKOD",    "FIZMOD",  "AVNEV1",   "AVNEV2",
-                                          "AVCIM",    "AVIRSZAM", "AVVAROS", "AVADOSZAM"};
+    static const char *const carried[] = {"AVKOD", "FIZMOD",   "AVNEV1",  "AVNEV2",
+                                          "AVCIM", "AVIRSZAM", "AVVAROS", "AVADOSZAM"};
     QHash<QString, QString> remembered;
     for (const char *name : carried)
         remembered.insert(QLatin1String(name), table1->fieldByName(QLatin1String(name))->asString());
