@@ -15,6 +15,7 @@
 #include "invoicing/Ueladasok_deviza.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
 #include "registers/Uforakkarton.h"
@@ -305,8 +306,11 @@ void Tfomenu::FormCreate()
     format::setDateSettings({QStringLiteral("yyyy.mm.dd"), QLatin1Char('.'), QStringLiteral("yyyy.mm.dd"),
                              QLatin1Char(':')});
     loadSettings();
+    // The greeting is no reason to leave the window half made: a player that
+    // cannot be started is reported, and the status lines, the issuer line,
+    // the search options and the colours are set all the same.
     if (settings::hangkell)
-        hang(QStringLiteral("üdv"));
+        ui::runGuarded([this] { hang(QStringLiteral("üdv")); });
     showStatusLines();
     labtulajdonos->setText(settings::tulajdonos + QLatin1Char(' ') + settings::irszvaros + QLatin1Char(' ')
                            + settings::cim);
