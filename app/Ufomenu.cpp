@@ -573,32 +573,27 @@ void Tfomenu::MenuItem24Click()
 void Tfomenu::MenuItem28Click()
 {
     // Takes effect at the next start: the running settings values stay.
-    conversion::convertSettings(*table1);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertSettings(*table1));
 }
 
 void Tfomenu::MenuItem29Click()
 {
-    conversion::convertCustomers(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCustomers(*uzenet));
 }
 
 void Tfomenu::MenuItem30Click()
 {
-    conversion::convertProducts(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertProducts(*uzenet));
 }
 
 void Tfomenu::MenuItem31Click()
 {
-    conversion::convertCalendar(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCalendar(*uzenet));
 }
 
 void Tfomenu::MenuItem32Click()
 {
-    conversion::convertTowns(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertTowns(*uzenet));
 }
 
 void Tfomenu::BitBtn3Click()

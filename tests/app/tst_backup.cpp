@@ -22,10 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstring>
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -155,31 +153,6 @@ QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
 }
-
-// Limits the size of every file this process writes, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -454,7 +427,7 @@ void TestBackup::incompleteCopyIsNoBackup()
     writeFile(QStringLiteral("nagy.dbf"), someBytes(256 * 1024));
     ui::MessageBox::Record message;
     {
-        const FileSizeLimit fullDisk(128 * 1024);
+        const apptest::FileSizeLimit fullDisk(128 * 1024);
         message = startBackup(QStringLiteral("./mentes"), QStringLiteral("m120620"));
     }
     QCOMPARE(message.kind, Kind::Error);

@@ -750,6 +750,8 @@ void TestStartup::startAfterACopyWasKilled()
     QVERIFY(!folderLocked(folder.path()));
     if (soundStillPlaying)
         QVERIFY(!player.finished());
+    // The next copy plays no sound of its own.
+    apptest::writeSettings({{{"AKTEV", "2012"}, {"KELLSOUND", false}}});
 
     ProgramProcess next(folder.path(), ProgramProcess::Kind::ClosesAtOnce);
     const auto [exitCode, boxes] = next.waitUntilEnded();
