@@ -13,10 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 using registertest::column;
 using registertest::current;
 
@@ -59,31 +55,6 @@ registers::RegisterForm *registerNamed(const QString &name)
         return itjsztj;
     return varosok;
 }
-
-// While it lives, no file of the process may grow: the disk is full.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-        rlimit full = m_before;
-        full.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 } // namespace
 
@@ -615,7 +586,7 @@ private Q_SLOTS:
             testsupport::clickButton(itjsztj, QStringLiteral("BitBtn1"));
             testsupport::typeText(itjsztj->DBE_kod, QStringLiteral("9403"));
             {
-                const FileSizeLimit full;
+                const testsupport::FileSizeLimit full(0); // the disk is full
                 ui::MessageBox::setNextAnswer(ui::MessageBox::Answer::GoOn);
                 testsupport::clickButton(itjsztj, QStringLiteral("button1"));
             }
