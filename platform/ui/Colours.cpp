@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -56,6 +57,13 @@ QColor readableOn(const QColor &background, const QColor &preferred)
 void setWindowColour(QWidget *widget, const QColor &background)
 {
     setColours(widget, QPalette::Window, QPalette::WindowText, background);
+    // Tab widgets draw their tabs and pages on the toolkit's own colours, not
+    // on the window's: their titles and labels keep the toolkit's text colour.
+    for (QTabWidget *tabs : widget->findChildren<QTabWidget *>()) {
+        QPalette own = tabs->palette();
+        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        tabs->setPalette(own);
+    }
 }
 
 void setBaseColour(QWidget *widget, const QColor &background)

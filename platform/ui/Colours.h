@@ -20,7 +20,8 @@ inline constexpr double readableContrast = 4.5;
 QColor readableOn(const QColor &background, const QColor &preferred = Qt::black);
 
 // The widget's background (the window colour its panels and labels inherit)
-// and a text colour that reads well on it, inherited likewise.
+// and a text colour that reads well on it, inherited likewise; tab widgets
+// inside keep the toolkit's text colour, as they keep its background.
 void setWindowColour(QWidget *widget, const QColor &background);
 // The background of an edit, a memo or a grid's cells, with text that
 // reads well on it.

@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -238,6 +239,10 @@ void checkWindow(QWidget &window, const QHash<QString, QSize> &partSizes, const 
         if (qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget))
             checkContrast(*widget, widget->palette().color(widget->foregroundRole()), colourBehind(*widget), chosen,
                           problems);
+        // Tabs are drawn on the toolkit's button colour, whatever the window's.
+        if (auto *tabs = qobject_cast<QTabBar *>(widget))
+            checkContrast(*tabs, tabs->palette().color(QPalette::WindowText), tabs->palette().color(QPalette::Button),
+                          {tabs->palette().color(QPalette::Button)}, problems);
         if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget))
             checkContrast(*widget, widget->palette().color(QPalette::Text), widget->palette().color(QPalette::Base),
                           chosen, problems);
