@@ -22,8 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -202,13 +202,13 @@ bool isToolkitDialog(const QWidget &window)
            || qobject_cast<const QAbstractPrintDialog *>(&window) || qobject_cast<const QPageSetupDialog *>(&window);
 }
 
-void checkWindow(QWidget &window, const QHash<QString, QSize> &partSizes, const QList<QColor> &chosen,
+void checkWindow(QWidget &window, const QHash<QString, QSize> &sizes, const QList<QColor> &chosen,
                  QStringList &problems)
 {
     if (isToolkitDialog(window))
         return;
     const QString kind = kindOf(window);
-    QSize expected = partSizes.value(kind);
+    QSize expected = sizes.value(kind);
     if (const auto *form = qobject_cast<ui::Form *>(&window); form && !expected.isValid())
         expected = form->clientSize();
     if (expected.isValid() && window.size() != expected)
@@ -447,6 +447,16 @@ const QHash<QString, QSize> &partSizes()
     return sizes;
 }
 
+QtMessageHandler toolkitHandler = nullptr;
+
+// The offscreen platform says for every window with a fixed size that it
+// cannot pass size hints on; the walk shows many.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+        toolkitHandler(type, context, message);
+}
+
 } // namespace
 
 class TestWindows : public QObject
@@ -456,11 +466,14 @@ class TestWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        toolkitHandler = qInstallMessageHandler(quietHandler);
         dbase::DbfFile::setSyncWrites(false);
         // No print job leaves the machine: without a print service the
         // program reports that it has no printer.
         qputenv("CUPS_SERVER", QDir::temp().filePath(QStringLiteral("merovald-no-print-service")).toLocal8Bit());
     }
+
+    void cleanupTestCase() { qInstallMessageHandler(toolkitHandler); }
 
     void everyWindowReadsWhole_data();
     void everyWindowReadsWhole();
