@@ -104,6 +104,7 @@ public:
     // Without one the box keeps its text. The exit button reads
     // `pickCaption` meanwhile; both buttons are as they were afterwards.
     bool pick(const QString &startText = {}, const QString &pickCaption = QStringLiteral("Kiválasztás"));
+    bool isPicking() const { return m_picking; }
 
     // Writes what the window's controls hold and stores the record being
     // edited (a record nobody changed is dropped). False, after telling

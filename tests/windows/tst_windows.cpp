@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBox.h"
+#include "registers/RegisterForm.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -404,6 +405,14 @@ private:
 
     static void close(const QPointer<QWidget> &window)
     {
+        if (!window || !window->isVisible())
+            return;
+        // A register shown as a picker is left with a pick (Enter on its
+        // current row), so that the window the pick leads to is walked too.
+        if (auto *picker = qobject_cast<registers::RegisterForm *>(window.data()); picker && picker->isPicking()) {
+            picker->DBGrid1->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+        }
         if (!window || !window->isVisible())
             return;
         window->close();
