@@ -236,13 +236,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");   // where the user goes on
         QTest::addColumn<QString>("typedRate");
         QTest::addColumn<QStringList>("line"); // stored AFA, EGYSEGAR
+        QTest::addColumn<double>("vat");
         for (const char *way : {"code", "register", "barcode"}) {
             QTest::addRow("domestic rate, by %s", way) << way << "00003" << "" << "122.27" << column::rate << "27"
-                                                       << QStringList{"27", "122.27"};
+                                                       << QStringList{"27", "122.27"} << 33.01;
             QTest::addRow("offered rate, by %s", way) << way << "00004" << "5" << "2.55" << column::quantity << ""
-                                                      << QStringList{"5", "2.55"};
+                                                      << QStringList{"5", "2.55"} << 0.13;
             QTest::addRow("no price, by %s", way) << way << "00005" << "0" << "" << column::quantity << ""
-                                                  << QStringList{"0", ""};
+                                                  << QStringList{"0", ""} << 0.0;
         }
     }
 
@@ -255,6 +256,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, typedRate);
         QFETCH(QStringList, line);
+        QFETCH(double, vat);
         invoicetest::addProduct(invoicetest::product(QStringLiteral("00003"), QStringLiteral("Tokaji 6 puttonyos"), "27",
                                                      47990, QStringLiteral("5990003")));
         invoicetest::addProduct(invoicetest::product(QStringLiteral("00004"), QStringLiteral("Útikönyv"), "5", 1000,
@@ -302,22 +304,30 @@ private Q_SLOTS:
                               invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR"), foreign).value(0)}),
                  line);
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), QStringList{"1"});
+        // The VAT of the line's rate, to the cent.
+        QCOMPARE(stored("AFA_ERTEK").toDouble(), vat);
     }
 
-    // The foreign-currency totals: buckets for 0, 5, 18 and 27 only, never
-    // rounded whatever the settings say, ALAP25 left as it was, and the
-    // boxes keep the texts the totals wrote.
+    // The foreign-currency totals: to the cent, whatever the rounding option
+    // says; per-rate nets kept for 0, 5, 18 and 27 only, ALAP25 left as it
+    // was, and the boxes keep the texts the totals wrote.
     void totals_data()
     {
         QTest::addColumn<QList<QVariantList>>("rows"); // price, quantity, rate
         QTest::addColumn<QStringList>("texts");        // net, VAT, gross
         QTest::addColumn<QVariantList>("expected");    // SZAMLFT, AFA_ERTEK, MINDOSSZES, ALAP0, ALAP5, ALAP18, ALAP27
         QTest::newRow("100.4 at 27") << QList<QVariantList>{{100.4, 1, 27}}
-                                     << QStringList{"100.4", "27.108", "   127.51"}
-                                     << QVariantList{100, 27, 127.508, 0.0, 0.0, 0.0, 100.4};
-        QTest::newRow("12.5, not rounded") << QList<QVariantList>{{12.5, 1, 0}}
-                                           << QStringList{"12.5", "0", "    12.50"}
-                                           << QVariantList{12, 0, 12.5, 12.5, 0.0, 0.0, 0.0};
+                                     << QStringList{"100.4", "27.11", "   127.51"}
+                                     << QVariantList{100.4, 27.11, 127.51, 0.0, 0.0, 0.0, 100.4};
+        QTest::newRow("12.5 keeps its half") << QList<QVariantList>{{12.5, 1, 0}}
+                                             << QStringList{"12.5", "0", "    12.50"}
+                                             << QVariantList{12.5, 0, 12.5, 12.5, 0.0, 0.0, 0.0};
+        QTest::newRow("euro cents") << QList<QVariantList>{{239.8, 1, 0}, {25, 1, 0}}
+                                    << QStringList{"264.8", "0", "   264.80"}
+                                    << QVariantList{264.8, 0, 264.8, 264.8, 0.0, 0.0, 0.0};
+        QTest::newRow("half a cent up") << QList<QVariantList>{{99.99, 1.5, 18}}
+                                        << QStringList{"149.99", "27", "   176.99"}
+                                        << QVariantList{149.99, 27, 176.99, 0.0, 0.0, 149.99, 0.0};
         QTest::newRow("rate 25 in no bucket") << QList<QVariantList>{{100, 1, 25}, {10, 1, 0}}
                                               << QStringList{"110", "25", "   135.00"}
                                               << QVariantList{110, 25, 135.0, 10.0, 0.0, 0.0, 0.0};
@@ -326,7 +336,7 @@ private Q_SLOTS:
                                   << QVariantList{450, 29, 479.0, 0.0, 400.0, 50.0, 0.0};
         QTest::newRow("a reversal") << QList<QVariantList>{{12.5, -1, 0}, {100, -1, 27}}
                                     << QStringList{"-112.5", "-27", "  -139.50"}
-                                    << QVariantList{-112, -27, -139.5, -12.5, 0.0, 0.0, -100.0};
+                                    << QVariantList{-112.5, -27, -139.5, -12.5, 0.0, 0.0, -100.0};
     }
 
     void totals()

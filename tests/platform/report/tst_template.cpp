@@ -87,6 +87,18 @@ private slots:
         QTest::newRow("group header without expression")
             << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"groupHeader\" group=\"ho\" height=\"5\"/>\n</report>")
             << "csoportosító kifejezést" << 3;
+        QTest::newRow("detail header without its detail")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"v\" height=\"5\"/>\n</report>")
+            << "a(z) „v” adathalmaznak nincs részletező sávja" << 4;
+        QTest::newRow("two details over one data set")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"U\" height=\"5\"/>\n</report>")
+            << "a(z) „U” adathalmaznak már van részletező sávja" << 4;
+        QTest::newRow("two headers of one detail")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"u\" height=\"5\"/>\n</report>")
+            << "a(z) „u” részletező sávnak már van feje" << 5;
+        QTest::newRow("detail header without a data set")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailHeader\" height=\"5\"/>\n</report>")
+            << "adathalmazát („dataset”)" << 3;
         QTest::newRow("rows on a detail band")
             << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" rows=\"current\" height=\"5\"/>\n</report>")
             << "a „rows” tulajdonság csak a fő adatsávé" << 3;
