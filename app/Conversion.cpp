@@ -103,6 +103,8 @@ void replaceRecords(dbase::Table &source, const dbase::Field &sourceKod, dbase::
     // loses anything.
     source.open();
     target.open();
+    // One sync at the end instead of one per record; done when it returns.
+    const dbase::Table::Batch batch;
     target.first();
     while (!target.isEmpty())
         target.deleteRecord();

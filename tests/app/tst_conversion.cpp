@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,9 @@ private Q_SLOTS:
     void missingSource_data();
     void missingSource();
     void longTownName();
+    void earlierFilesAreNeverChanged_data();
+    void earlierFilesAreNeverChanged();
+    void memoWithoutEndMarkStaysItsOwn();
 
 private:
     std::unique_ptr<commandtest::StartedProgram> m_program;
@@ -489,6 +493,103 @@ void TestConversion::longTownName()
     OpenTable converted(data::tables::dataModuleVarosok());
     QVERIFY(converted->locate(QStringLiteral("KOD"), QStringLiteral("9021"), {}));
     QCOMPARE(converted->fieldByName(QStringLiteral("NEV"))->asString(), QString(20, QChar(0x0151)));
+}
+
+// The md5 of every file of the folder forras.
+QMap<QString, QByteArray> earlierFileDigests()
+{
+    QMap<QString, QByteArray> digests;
+    const QDir dir(QStringLiteral("forras"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        digests.insert(name, QCryptographicHash::hash(testsupport::readFile(dir.filePath(name)),
+                                                      QCryptographicHash::Md5).toHex());
+    return digests;
+}
+
+void TestConversion::earlierFilesAreNeverChanged_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Rendszeradatok") << "MenuItem28" << "system" << "as delivered";
+    QTest::newRow("Ügyfelek") << "MenuItem29" << "ugyfelek" << "as delivered";
+    QTest::newRow("Számlatétel szótár") << "MenuItem30" << "cikktorzs" << "as delivered";
+    QTest::newRow("Naptár") << "MenuItem31" << "naptar1" << "as delivered";
+    QTest::newRow("Települések") << "MenuItem32" << "varosok" << "as delivered";
+    QTest::newRow("Számlatétel szótár, stale index") << "MenuItem30" << "cikktorzs" << "stale index";
+    QTest::newRow("Számlatétel szótár, transaction byte set") << "MenuItem30" << "cikktorzs" << "transaction byte";
+    QTest::newRow("Települések, stale index") << "MenuItem32" << "varosok" << "stale index";
+    QTest::newRow("Települések, transaction byte set") << "MenuItem32" << "varosok" << "transaction byte";
+    QTest::newRow("Naptár, transaction byte set") << "MenuItem31" << "naptar1" << "transaction byte";
+}
+
+// The earlier program's tables are only read: not one byte of any file in
+// forras changes, also when their index is stale or a write of theirs was
+// interrupted.
+void TestConversion::earlierFilesAreNeverChanged()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(QString, state);
+    const QString path = QStringLiteral("forras/%1.dbf").arg(source);
+    QFile dbf(path);
+    QVERIFY(dbf.open(QIODevice::ReadWrite));
+    if (state == QLatin1String("transaction byte")) {
+        dbf.seek(0x0E);
+        dbf.write("\x01", 1);
+    } else if (state == QLatin1String("stale index")) {
+        // The first record's code changed behind the index.
+        const QByteArray header = dbf.read(12);
+        const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+        dbf.seek(headerLength + 1);
+        dbf.write("0", 1);
+    }
+    dbf.close();
+    const QMap<QString, QByteArray> before = earlierFileDigests();
+    QCOMPARE(before.size(), 14);
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    QCOMPARE(earlierFileDigests(), before);
+}
+
+// A damaged memo file of the earlier program whose memos lost their end
+// marks: each converted memo holds its own text, never the next memos.
+void TestConversion::memoWithoutEndMarkStaysItsOwn()
+{
+    QByteArray memos = testsupport::readFile(QStringLiteral("forras/ugyfelek.dbt"));
+    QVERIFY(memos.count("\x1A\x1A") >= 4);
+    memos.replace("\x1A\x1A", "  ");
+    {
+        QFile file(QStringLiteral("forras/ugyfelek.dbt"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(memos);
+    }
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem29"));
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    QStringList texts;
+    for (const SourceRecord &record : sourceRecords(QStringLiteral("ugyfelek"), false))
+        if (const auto memo = record.values.value(QStringLiteral("INFORMACIO")))
+            texts.append(cp1250(*memo));
+    QCOMPARE(texts.size(), 2);
+    OpenTable converted(targets.value(QStringLiteral("MenuItem29")));
+    QStringList found;
+    for (int row = 0; row < converted->rowCount(); ++row) {
+        converted->moveToRow(row);
+        const QString memo = converted->fieldByName(QStringLiteral("INFORMACIO"))->asString();
+        if (!memo.isEmpty())
+            found.append(memo);
+    }
+    QCOMPARE(found.size(), 2);
+    for (const QString &memo : found) {
+        const QString own = memo.startsWith(texts[0]) ? texts[0] : texts[1];
+        QVERIFY2(memo.startsWith(own), qPrintable(memo));
+        QVERIFY2(memo.size() <= 512, qPrintable(memo));
+        for (const QString &other : texts)
+            QVERIFY2(other == own || !memo.contains(other), qPrintable(memo));
+    }
 }
 
 QTEST_MAIN(TestConversion)
