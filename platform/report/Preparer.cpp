@@ -1,5 +1,7 @@
 #include "platform/report/Preparer.h"
 
+#include "platform/format/Formats.h"
+
 #include <QSet>
 
 #include <functional>
@@ -347,6 +349,19 @@ private:
             detail->moveToRow(saved);
     }
 
+    // The value of `expression` through the text object's display format; a
+    // value the format cannot take ("%d" of a fraction) is an error of that
+    // expression, at its place in the template.
+    QString formatted(const Expression &expression, const QString &displayFormat) const
+    {
+        const Value value = expression.evaluate(*this);
+        try {
+            return displayText(value, displayFormat);
+        } catch (const format::ConversionError &error) {
+            throw expression.failure(error.message());
+        }
+    }
+
     void place(const Band &band, double top)
     {
         const QPointF origin(m_template.page.marginLeft, top);
@@ -362,8 +377,7 @@ private:
                 item.wordWrap = text->wordWrap;
                 item.frame = text->frame;
                 for (const TextPart &part : text->parts)
-                    item.text += part.expression ? displayText(part.expression->evaluate(*this), text->displayFormat)
-                                                 : part.literal;
+                    item.text += part.expression ? formatted(*part.expression, text->displayFormat) : part.literal;
                 page.items.emplace_back(std::move(item));
             } else if (const auto *line = std::get_if<LineObject>(&object.content)) {
                 page.items.emplace_back(LineItem{line->from + origin, line->to + origin, line->width});

@@ -195,6 +195,8 @@ private:
         const int line = int(m_xml.lineNumber());
         object.rect = bounds();
         object.displayFormat = text("format");
+        if (const QString error = displayFormatError(object.displayFormat); !error.isEmpty())
+            fail(error);
         object.wordWrap = flag("wrap", false);
         object.font = font();
         object.frame = frame();
