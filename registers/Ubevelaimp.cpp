@@ -54,7 +54,7 @@ Tbevelaimp::Tbevelaimp(QWidget *parent)
     ui::enterChain({DBEkod, DBEnev, DBEnev1, btirszam, DBEvaros, DBEcim, DBEtelefon, DBEtelefax, DBEadoszam,
                     DBCfizmod, DBEbank, DBEatutnap, DBEkedvszazalek, DBMemo1, btrendben});
 
-    ui::setAbandonsEdits(btmegse);
+    ui::setDecidesPendingEdits(btmegse);
     connect(btirszam, &QPushButton::clicked, this, ui::guarded([this] { btirszamClick(); }));
     connect(btrendben, &QPushButton::clicked, this, ui::guarded([this] { Button1Click(); }));
     connect(btmegse, &QPushButton::clicked, this, ui::guarded([this] { btmegseClick(); }));

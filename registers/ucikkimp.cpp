@@ -73,7 +73,7 @@ Tfcikkimp::Tfcikkimp(QWidget *parent)
     ui::onKeyPress(cvonalkod, [this](QChar &key) { cvonalkodKeyPress(key); });
     ui::enterChain({DBMemo1, btenter});
 
-    ui::setAbandonsEdits(btmegszakitas);
+    ui::setDecidesPendingEdits(btmegszakitas);
     ui::onExit(DBCafa, [this] { DBCafaExit(); });
     ui::onExit(EditNEV, [this] { EditNEVExit(); });
     ui::onExit(Edititjsztj, [this] { EdititjsztjExit(); });

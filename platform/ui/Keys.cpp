@@ -1,6 +1,7 @@
 #include "platform/ui/Keys.h"
 
 #include "platform/ui/Error.h"
+#include "platform/ui/Form.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -88,7 +89,7 @@ private:
         // list popping up, or a focus move inside the control, is none.
         QWidget *next = QApplication::focusWidget();
         if (!next || next->window() != m_control->window() || next == m_control || m_control->isAncestorOf(next)
-            || abandonsEdits(next))
+            || decidesPendingEdits(next))
             return;
         const std::function<void()> handler = exitHandler; // the handler may replace itself
         runGuarded(handler);
@@ -147,20 +148,6 @@ bool dispatchKeyPress(QWidget *control, QWidget *receiver, QKeyEvent *event)
 void onExit(QWidget *control, std::function<void()> handler)
 {
     ControlHooks::of(control).exitHandler = std::move(handler);
-}
-
-namespace {
-constexpr char kAbandonsEdits[] = "abandonsEdits";
-} // namespace
-
-void setAbandonsEdits(QWidget *control)
-{
-    control->setProperty(kAbandonsEdits, true);
-}
-
-bool abandonsEdits(const QWidget *control)
-{
-    return control && control->property(kAbandonsEdits).toBool();
 }
 
 void enterChain(std::initializer_list<QWidget *> controls)

@@ -34,15 +34,10 @@ bool hasKeyPressHandler(const QWidget *control);
 // A control's exit handler: runs when the focus moves from the control to
 // another control of its window (by Tab, Enter chains, a click or code), not
 // when another window merely becomes active over it (a message box, a list
-// popup). One handler per control.
+// popup), nor when it moves to a command that decides about the window's
+// typed texts itself (setDecidesPendingEdits: "Mégsem" is left to act
+// whatever the box holds). One handler per control.
 void onExit(QWidget *control, std::function<void()> handler);
-
-// Marks a control that abandons its window's edits (a card's "Mégsem"): the
-// focus moving to it is no exit, so neither an exit handler nor a data-aware
-// control's writing of its text can hold the user back from leaving. The
-// control's own handler drops what is pending (discardPendingEdits).
-void setAbandonsEdits(QWidget *control);
-bool abandonsEdits(const QWidget *control);
 
 // Runs the key-press handler of `control` for a key that `receiver` got (a
 // grid's in-place editor). Returns true when the key must not reach

@@ -495,7 +495,7 @@ private Q_SLOTS:
         auto *cancel = new QPushButton(QStringLiteral("Mégsem"), fcard);
         fcard->layout()->addWidget(cancel);
         cancel->show();
-        ui::setAbandonsEdits(cancel);
+        ui::setDecidesPendingEdits(cancel);
         int exits = 0;
         ui::onExit(fcard->Editeladar, [&exits] { ++exits; });
         bool clicked = false;
