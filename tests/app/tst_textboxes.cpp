@@ -9,6 +9,7 @@
 
 #include "platform/dbase/Table.h"
 #include "platform/dbase/file/DbfFile.h"
+#include "platform/format/Formats.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/ui/GuiTest.h"
@@ -66,7 +67,16 @@ void checkEveryBox(QWidget &window)
             box->selectAll();
             testsupport::typeText(box, typed);
             QVERIFY2(box->text() == limit, qPrintable(where + QStringLiteral(": the box shows „") + box->text() + "”"));
-            control->writePending();
+            const QString before = field->asString();
+            try {
+                control->writePending();
+            } catch (const format::ConversionError &) {
+                // A box with a rule of its own (a date kept as text) refuses
+                // the letters; what it showed kept to the bytes all the same.
+                control->discardPending();
+                QVERIFY2(field->asString() == before, qPrintable(where + QStringLiteral(": refused, yet written")));
+                continue;
+            }
             QVERIFY2(field->asString() == limit,
                      qPrintable(where + QStringLiteral(": the field keeps „") + field->asString() + "”"));
         }
