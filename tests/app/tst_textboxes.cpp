@@ -1,8 +1,9 @@
-// Every data-aware text box of the program takes no more text than its field
-// keeps, counted in bytes (an accented letter takes two): what the user sees
-// is what is stored. The boxes are found in each window as it opens, and each
-// limit comes from the field object the box is bound to, so a box added to a
-// window later is checked as well.
+// Every data-aware text box of the program, and every cell editor of its
+// editable grids, takes no more text than its field keeps, counted in bytes
+// (an accented letter takes two): what the user sees is what is stored. The
+// boxes and grid columns are found in each window as it opens, and each limit
+// comes from the field object the box or column is bound to, so a box added
+// to a window later is checked as well.
 
 #include "AppTestSupport.h"
 #include "ShellWindowsSupport.h"
@@ -11,13 +12,18 @@
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -85,6 +91,47 @@ void checkEveryBox(QWidget &window)
     QVERIFY2(anyBox, "the window has no data-aware text box");
 }
 
+// The same for every cell editor of the window's editable grids, column by
+// column, in the grid's current row.
+void checkEveryGridCell(QWidget &window)
+{
+    for (ui::DBGrid *grid : window.findChildren<ui::DBGrid *>()) {
+        if (grid->isReadOnly() || !grid->isVisible() || !grid->table() || !grid->table()->isActive())
+            continue;
+        QVERIFY2(grid->model()->rowCount() > 0, qPrintable(grid->objectName() + QStringLiteral(" shows no row")));
+        const int row = std::max(grid->currentIndex().row(), 0);
+        for (int column = 0; column < grid->columns().size(); ++column) {
+            const ui::GridColumn &shown = grid->columns().at(column);
+            const dbase::Field *field = grid->table()->findField(shown.fieldName);
+            if (shown.readOnly || !field || field->textCapacity() == 0)
+                continue;
+            const int capacity = field->textCapacity();
+            const QString limit = atTheLimit(capacity, std::numeric_limits<int>::max());
+            for (const QString &typed : QStringList{limit, limit + QStringLiteral("őŰá")}) {
+                const QString where = QStringLiteral("%1 column %2 (%3, %4 bytes), %5 typed")
+                                          .arg(grid->objectName())
+                                          .arg(column)
+                                          .arg(field->fieldName())
+                                          .arg(capacity)
+                                          .arg(typed.size());
+                const QModelIndex cell = grid->model()->index(row, column);
+                grid->setCurrentIndex(cell);
+                grid->edit(cell);
+                auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+                QLineEdit *editor = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                QVERIFY2(editor && grid->isEditing(), qPrintable(where + QStringLiteral(": no cell editor")));
+                editor->selectAll();
+                testsupport::typeText(editor, typed);
+                QVERIFY2(editor->text() == limit,
+                         qPrintable(where + QStringLiteral(": the editor shows „") + editor->text() + "”"));
+                grid->writePending();
+                QVERIFY2(field->asString() == limit,
+                         qPrintable(where + QStringLiteral(": the field keeps „") + field->asString() + "”"));
+            }
+        }
+    }
+}
+
 // Runs `inner` on the next window that opens over `outer` after a click on
 // `button` there.
 void through(QWidget &outer, const QString &button, const std::function<void(QWidget &)> &inner)
@@ -126,6 +173,7 @@ private Q_SLOTS:
         const apptest::StartedShell shell;
         const auto check = [&leave](QWidget &window) {
             checkEveryBox(window);
+            checkEveryGridCell(window);
             if (leave.isEmpty())
                 window.close();
             else
