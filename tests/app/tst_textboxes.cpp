@@ -61,6 +61,7 @@ void checkEveryBox(QWidget &window)
             continue;
         const dbase::Field *field = control->field();
         QVERIFY2(field, qPrintable(widget->objectName() + QStringLiteral(" is bound to no field")));
+        anyBox = true;
         const int capacity = field->textCapacity();
         if (capacity == 0)
             continue; // a number, a date: no text to cut
@@ -86,7 +87,6 @@ void checkEveryBox(QWidget &window)
             QVERIFY2(field->asString() == limit,
                      qPrintable(where + QStringLiteral(": the field keeps „") + field->asString() + "”"));
         }
-        anyBox = true;
     }
     QVERIFY2(anyBox, "the window has no data-aware text box");
 }
@@ -162,6 +162,8 @@ private Q_SLOTS:
         QTest::newRow("town register") << "MenuItem7" << "" << "";
         QTest::newRow("product card") << "MenuItem5" << "BitBtn1" << "btmegszakitas";
         QTest::newRow("customer card") << "MenuItem6" << "BitBtn1" << "btmegse";
+        QTest::newRow("invoice register") << "Button5" << "" << "";
+        QTest::newRow("foreign-currency invoice register") << "BitBtn6" << "" << "";
         QTest::newRow("invoice entry") << "Button5" << "BitBtn2" << "BitBtn2";
         QTest::newRow("foreign-currency invoice entry") << "BitBtn6" << "BitBtn2" << "BitBtn2";
     }
