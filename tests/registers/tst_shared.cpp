@@ -479,7 +479,7 @@ private Q_SLOTS:
 
         const QStringList ways{"Kilépés", "close box", "another record", "pick button", "Mégse", "program ends"};
         for (const char *window : {"itjsztj", "varosok"}) {
-            for (const char *change : {"new", "change"}) {
+            for (const char *change : {"new", "change", "memo"}) {
                 for (const QString &way : ways) {
                     if (way == "another record" && QLatin1String(change) == "new")
                         continue; // a new record is left by storing it first
