@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,18 @@ constexpr const char *words[] = {
     " align=\"right", " wrap=\"true", " frame=\"all", " keep-aspect=\"", " file=\"", "%9.2N", "0.00",
     "yyyy.mm.dd", "[t.A]", "[t.B]", "[u.D]", "[t.C]", "[SUM(t.B)]", "[PAGE]", "[TOTALPAGES]", "[v]", "t.B &gt; 0",
     "IF(", "YEAR(", "LEFT(", "FORMAT(", ", ", ")", "5", "300", "0.5", fuzzreport::tinyPng,
+    " grow=\"true", "\n",
 };
 
 } // namespace
+
+// Growing texts are measured in their fonts, which need the application.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -96,17 +96,17 @@ double firstBreak(const BandLayout &layout)
 
 // The band cut at `at`: what stands above goes on this page, the rest, moved
 // up, on the next. Lines and frames that reach across are cut in two.
-std::pair<BandLayout, BandLayout> splitAt(const BandLayout &layout, double at)
+std::pair<BandLayout, BandLayout> splitAt(BandLayout &&layout, double at)
 {
     BandLayout head{at, {}};
     BandLayout tail{layout.height - at, {}};
     const QPointF up(0, -at);
-    for (const PageItem &item : layout.items) {
+    for (PageItem &item : layout.items) {
         const auto [top, bottom] = verticalExtent(item);
         if (bottom <= at + tolerance) {
-            head.items.push_back(item);
+            head.items.push_back(std::move(item));
         } else if (top >= at - tolerance || keptWhole(item)) {
-            tail.items.push_back(moved(item, up));
+            tail.items.push_back(moved(std::move(item), up));
         } else if (const auto *line = std::get_if<LineItem>(&item)) {
             const QPointF &upper = line->from.y() < line->to.y() ? line->from : line->to;
             const QPointF &lower = line->from.y() < line->to.y() ? line->to : line->from;
@@ -417,7 +417,7 @@ private:
                     return;
                 }
             }
-            auto [head, tail] = splitAt(layout, at);
+            auto [head, tail] = splitAt(std::move(layout), at);
             place(head, m_y);
             newPage();
             layout = std::move(tail);

@@ -80,31 +80,54 @@ void LineBreaker::breakParagraph(const QString &paragraph, const Metrics &metric
         return;
     }
     // Where a line may end: after the blanks that follow a word, after a
-    // hyphen, at the end.
-    QList<qsizetype> breaks;
-    QTextBoundaryFinder wordBreaks(QTextBoundaryFinder::Line, paragraph);
-    for (qsizetype at = wordBreaks.toNextBoundary(); at > 0; at = wordBreaks.toNextBoundary())
-        breaks.append(at);
-
+    // hyphen, at the end; and, inside a word too wide for a line, between
+    // any two letters.
+    const auto boundaries = [&paragraph](QTextBoundaryFinder::BoundaryType type) {
+        std::vector<qsizetype> found;
+        QTextBoundaryFinder finder(type, paragraph);
+        for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+            found.push_back(at);
+        return found;
+    };
+    const std::vector<qsizetype> wordEnds = boundaries(QTextBoundaryFinder::Line);
+    const std::vector<qsizetype> letterEnds = boundaries(QTextBoundaryFinder::Grapheme);
     const auto line = [&](qsizetype from, qsizetype to) { return withoutTrailingBlanks(paragraph.mid(from, to - from)); };
-    const auto fits = [&](qsizetype from, qsizetype to) { return widthOf(metrics, line(from, to)) <= width; };
+
     qsizetype start = 0;
-    qsizetype next = 0; // the first break after `start`
+    const auto letters = std::ptrdiff_t(letterEnds.size());
+    std::ptrdiff_t first = 0; // the first letter end after `start`
     while (start < paragraph.size() && lines.size() <= maxLines) {
-        while (breaks.at(next) <= start)
-            ++next;
-        qsizetype end = -1;
-        for (qsizetype i = next; i < breaks.size() && fits(start, breaks.at(i)); ++i)
-            end = breaks.at(i);
-        if (end < 0) {
-            // The word alone is wider than the line: as many of its letters
-            // as fit, and at least one.
-            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, paragraph);
-            letters.setPosition(start);
-            end = letters.toNextBoundary();
-            for (qsizetype at = letters.toNextBoundary(); at > 0 && at <= breaks.at(next) && fits(start, at);
-                 at = letters.toNextBoundary())
-                end = at;
+        while (letterEnds[std::size_t(first)] <= start)
+            ++first;
+        // The longest run of whole letters that fits, found by doubling and
+        // halving, so that a long text costs few measurements a line: a run
+        // never gets narrower as it gets longer.
+        const auto fits = [&](std::ptrdiff_t end) {
+            return widthOf(metrics, line(start, letterEnds[std::size_t(end)])) <= width;
+        };
+        std::ptrdiff_t good = first - 1; // the longest run known to fit
+        std::ptrdiff_t bad = letters;    // the shortest known not to
+        for (std::ptrdiff_t probe = first, step = 1; probe < letters; step *= 2) {
+            if (!fits(probe)) {
+                bad = probe;
+                break;
+            }
+            good = probe;
+            if (probe == letters - 1)
+                break;
+            probe = std::min(probe + step, letters - 1);
+        }
+        while (good + 1 < bad) {
+            const std::ptrdiff_t middle = good + (bad - good) / 2;
+            (fits(middle) ? good : bad) = middle;
+        }
+        // At least one letter, even where none fits.
+        qsizetype end = letterEnds[std::size_t(std::max(good, first))];
+        if (end < paragraph.size()) {
+            // Rather at the last word end within the run, where there is one.
+            const auto wordEnd = std::upper_bound(wordEnds.begin(), wordEnds.end(), end);
+            if (wordEnd != wordEnds.begin() && *(wordEnd - 1) > start)
+                end = *(wordEnd - 1);
         }
         lines.append(line(start, end));
         start = end;
