@@ -32,6 +32,8 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // Where an item begins and ends down the page.
 std::pair<double, double> verticalExtent(const PageItem &item)

@@ -78,6 +78,22 @@ void writeSettings()
     table.post();
 }
 
+void changeIssuer(const QString &name, const QString &postcode, const QString &town, const QString &address,
+                  const QString &taxNumber)
+{
+    dbase::Table table;
+    data::setUpTable(table, data::tables::settings());
+    table.open();
+    table.first();
+    table.edit();
+    set(table, "TULAJDONOS", name);
+    set(table, "IRSZAM", postcode);
+    set(table, "VAROS", town);
+    set(table, "CIM", address);
+    set(table, "ADOSZAM", taxNumber);
+    table.post();
+}
+
 void writeInvoices(const QList<Invoice> &invoices)
 {
     dbase::Table table;
