@@ -15,6 +15,7 @@
 #include "invoicing/Ueladasok_deviza.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
 #include "registers/Uforakkarton.h"
@@ -55,14 +56,6 @@ void keepOwnColour(QWidget *panel)
     own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
     panel->setPalette(own);
     panel->setAutoFillBackground(true);
-}
-
-// Text written straight on the window's (dark) background.
-void onBackground(QLabel *label)
-{
-    QPalette light = label->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(light);
 }
 
 } // namespace
@@ -231,14 +224,12 @@ void Tfomenu::buildWindow()
     // Middle: the issuer line, and the progress line of the conversions.
     Label1 = new QLabel(QStringLiteral("A számlák kiállítója:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    onBackground(Label1);
     labtulajdonos = new QLabel(this);
     labtulajdonos->setObjectName(QStringLiteral("labtulajdonos"));
     QFont issuerFont = labtulajdonos->font();
     issuerFont.setBold(true);
     issuerFont.setPointSizeF(issuerFont.pointSizeF() * 1.3);
     labtulajdonos->setFont(issuerFont);
-    onBackground(labtulajdonos);
     // The progress line takes its room from the issuer line while it shows,
     // rather than widening the window.
     labtulajdonos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -305,8 +296,11 @@ void Tfomenu::FormCreate()
     format::setDateSettings({QStringLiteral("yyyy.mm.dd"), QLatin1Char('.'), QStringLiteral("yyyy.mm.dd"),
                              QLatin1Char(':')});
     loadSettings();
+    // The greeting is no reason to leave the window half made: a player that
+    // cannot be started is reported, and the status lines, the issuer line,
+    // the search options and the colours are set all the same.
     if (settings::hangkell)
-        hang(QStringLiteral("üdv"));
+        ui::runGuarded([this] { hang(QStringLiteral("üdv")); });
     showStatusLines();
     labtulajdonos->setText(settings::tulajdonos + QLatin1Char(' ') + settings::irszvaros + QLatin1Char(' ')
                            + settings::cim);
@@ -569,32 +563,27 @@ void Tfomenu::MenuItem24Click()
 void Tfomenu::MenuItem28Click()
 {
     // Takes effect at the next start: the running settings values stay.
-    conversion::convertSettings(*table1);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertSettings(*table1));
 }
 
 void Tfomenu::MenuItem29Click()
 {
-    conversion::convertCustomers(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCustomers(*uzenet));
 }
 
 void Tfomenu::MenuItem30Click()
 {
-    conversion::convertProducts(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertProducts(*uzenet));
 }
 
 void Tfomenu::MenuItem31Click()
 {
-    conversion::convertCalendar(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCalendar(*uzenet));
 }
 
 void Tfomenu::MenuItem32Click()
 {
-    conversion::convertTowns(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertTowns(*uzenet));
 }
 
 void Tfomenu::BitBtn3Click()

@@ -87,6 +87,9 @@ RegisterLook registerTables(bool foreign)
 
 QList<ui::GridColumn> invoiceColumns()
 {
+    // The paid mark is "F" or nothing, though its field holds 20 characters.
+    ui::GridColumn paid = gridColumn(QStringLiteral("cteljesitve"), QStringLiteral("F"), 20);
+    paid.widest = QStringLiteral("F");
     return {
         gridColumn(QStringLiteral("KOD"), QStringLiteral("Számlaszám"), 90),
         gridColumn(QStringLiteral("AVKOD"), QStringLiteral("Vevő"), 50),
@@ -95,7 +98,7 @@ QList<ui::GridColumn> invoiceColumns()
         gridColumn(QStringLiteral("AFA_ERTEK"), QStringLiteral("ÁFA értéke"), 80),
         gridColumn(QStringLiteral("LEZARVA"), QStringLiteral("L"), 20),
         gridColumn(QStringLiteral("POTL_FT"), QStringLiteral("P"), 25),
-        gridColumn(QStringLiteral("cteljesitve"), QStringLiteral("F"), 20),
+        paid,
         gridColumn(QStringLiteral("FIZMOD"), QStringLiteral("Fiz.módja"), 80),
         gridColumn(QStringLiteral("DATUM"), QStringLiteral("Kelt"), 80),
         gridColumn(QStringLiteral("TELJ_DAT"), QStringLiteral("Telj.dat."), 80),

@@ -1,5 +1,6 @@
 #include "platform/report/Preparer.h"
 
+#include "platform/format/Formats.h"
 #include "platform/report/TextLines.h"
 
 #include <QSet>
@@ -511,11 +512,24 @@ private:
             detail->moveToRow(saved);
     }
 
+    // The value of `expression` through the text object's display format; a
+    // value the format cannot take ("%d" of a fraction) is an error of that
+    // expression, at its place in the template.
+    QString formatted(const Expression &expression, const QString &displayFormat) const
+    {
+        const Value value = expression.evaluate(*this);
+        try {
+            return displayText(value, displayFormat);
+        } catch (const format::ConversionError &error) {
+            throw expression.failure(error.message());
+        }
+    }
+
     QString textOf(const TextObject &text) const
     {
         QString result;
         for (const TextPart &part : text.parts)
-            result += part.expression ? displayText(part.expression->evaluate(*this), text.displayFormat) : part.literal;
+            result += part.expression ? formatted(*part.expression, text.displayFormat) : part.literal;
         return result;
     }
 

@@ -196,6 +196,8 @@ private:
         const int line = int(m_xml.lineNumber());
         object.rect = bounds();
         object.displayFormat = text("format");
+        if (const QString error = displayFormatError(object.displayFormat); !error.isEmpty())
+            fail(error);
         object.wordWrap = flag("wrap", false);
         object.grow = flag("grow", false);
         object.font = font();

@@ -2,17 +2,21 @@
 
 #include "platform/dbase/Table.h"
 #include "platform/format/Formats.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace ui {
 
@@ -35,6 +39,61 @@ bool isNumeric(dbase::Field::Kind kind)
 QString colourName(quint32 value)
 {
     return toQColor(value).name();
+}
+
+// The declared width of a stored numeric column; 0 when the field has none.
+int storedWidth(const dbase::Field &field)
+{
+    if (!field.table() || field.isCalculated())
+        return 0;
+    for (const dbase::FieldDef &def : field.table()->storedDefs()) {
+        if (QString::fromLatin1(def.name).compare(field.fieldName(), Qt::CaseInsensitive) == 0)
+            return def.width;
+    }
+    return 0;
+}
+
+QString widestValue(const dbase::Field &field, const QString &columnFormat)
+{
+    using Kind = dbase::Field::Kind;
+    // An amount as large as the windows are to show whole, negative as a
+    // reversal's amounts are.
+    constexpr double widestAmount = -999999999.99;
+    // Figures: codes, numbers and dates fill the text fields of the tables,
+    // and a figure is at least as wide as an average letter.
+    const QChar figure = QLatin1Char('0');
+    if (!columnFormat.isEmpty() && isNumeric(field.kind()))
+        return format::formatFloat(columnFormat, widestAmount);
+    const QString &own = field.displayFormat();
+    if (!own.isEmpty() && isNumeric(field.kind()))
+        return own.startsWith(QLatin1Char('%')) ? format::formatNumber(own, widestAmount)
+                                                : format::formatFloat(own, widestAmount);
+    switch (field.kind()) {
+    case Kind::Text:
+        return QString(field.size(), figure);
+    case Kind::SmallInt:
+    case Kind::Integer:
+    case Kind::LargeInt: {
+        if (const int width = storedWidth(field); width > 0)
+            return QString(width, QLatin1Char('9'));
+        if (field.kind() == Kind::SmallInt)
+            return format::intToStr(std::numeric_limits<qint16>::min());
+        if (field.kind() == Kind::Integer)
+            return format::intToStr(std::numeric_limits<qint32>::min());
+        return format::intToStr(std::numeric_limits<qint64>::min());
+    }
+    case Kind::Float:
+    case Kind::Currency:
+        return field.precision() < 15 ? format::floatToStrPrecision(widestAmount, field.precision())
+                                      : format::floatToStr(widestAmount);
+    case Kind::Logical:
+        return QStringLiteral("False");
+    case Kind::Date:
+        return format::dateToStr(QDate(2888, 12, 28));
+    case Kind::Memo:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -339,13 +398,50 @@ void DBGrid::setColumns(const QList<GridColumn> &columns)
 
 void DBGrid::applyColumns()
 {
-    // A column is shown at least as wide as its title, so no heading is cut.
-    const QFontMetrics titles(horizontalHeader()->font());
+    // A column is shown at least as wide as its title and its widest value,
+    // so that nothing is cut; the grid scrolls where they do not all fit.
     const QScopedValueRollback applying(m_applyingColumns, true);
-    for (qsizetype column = 0; column < m_columns.size(); ++column) {
-        const int titleWidth = titles.horizontalAdvance(m_columns[column].title) + 12;
-        setColumnWidth(static_cast<int>(column), std::max(m_columns[column].width, titleWidth));
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int title = horizontalHeader()->sectionSizeHint(column);
+        const int value = widthToShow(widestText(column));
+        const int given = column < m_columns.size() ? m_columns[column].width : m_model->columnAt(column)->width;
+        setColumnWidth(column, std::max({given, title, value}));
     }
+}
+
+int DBGrid::widthToShow(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // As the cells measure their text, and the grid line beside them.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.widget = this;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
+}
+
+QString DBGrid::widestText(int column) const
+{
+    const GridColumn *shown = column >= 0 ? m_model->columnAt(column) : nullptr;
+    if (!shown)
+        return {};
+    if (!shown->widest.isEmpty())
+        return shown->widest;
+    const dbase::Table *rows = table();
+    const dbase::Field *field = rows && !shown->fieldName.isEmpty() ? rows->findField(shown->fieldName) : nullptr;
+    return field ? widestValue(*field, shown->displayFormat) : QString();
+}
+
+void DBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Text of another size needs other widths.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyColumns();
 }
 
 void DBGrid::setReadOnly(bool readOnly)
@@ -385,12 +481,16 @@ void DBGrid::setColor(quint32 value)
 void DBGrid::setFixedColor(quint32 value)
 {
     m_fixedColor = value;
-    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
+    // The titles and row marks in a colour that reads on the chosen one.
+    const QColor text = readableOn(toQColor(value), QApplication::palette().color(QPalette::ButtonText));
+    const QString sheet = QStringLiteral("QHeaderView { color: %2; } "
+                                         "QHeaderView::section { background-color: %1; border: none; "
                                          "border-right: 1px solid gray; border-bottom: 1px solid gray; padding: 1px 3px; } "
                                          "QTableCornerButton::section { background-color: %1; border: none; }")
-                              .arg(colourName(value));
+                              .arg(colourName(value), text.name());
     horizontalHeader()->setStyleSheet(sheet);
     verticalHeader()->setStyleSheet(sheet);
+    applyColumns();
 }
 
 void DBGrid::setFontColor(quint32 value)

@@ -57,11 +57,17 @@ public:
 
     int showModal();
     void done(int result) override; // writes pending edits, runs FormClose, closes
+    void setVisible(bool visible) override;
 
-    void setColor(quint32 value); // background, inherited by panels
+    // Background, inherited by panels, and a text colour that reads well on
+    // it, inherited by their labels.
+    void setColor(quint32 value);
     quint32 color() const;
     void setClientSize(int width, int height);
-    void setCentredOnDesktop(bool centred); // applied at every show
+    QSize clientSize() const { return m_clientSize; } // as given; invalid when none was
+    // Placed at every show, before it is shown: centred on the window that
+    // owns it (itself centred on the desktop), or on the desktop when none does.
+    void setCentredOnDesktop(bool centred);
     bool isCentredOnDesktop() const { return m_centred; }
     void setCaption(const QString &caption) { setWindowTitle(caption); }
     QString caption() const { return windowTitle(); }
@@ -73,7 +79,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placeCentred();
+
     bool m_centred = false;
+    QSize m_clientSize;
 };
 
 // Owns a window created into its instance variable and frees it (clearing
