@@ -40,6 +40,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// What fontconfig looked up for the font families a template names stays
+// with it until the process ends; that is not ours to free.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = fuzzreport::spelt(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), words,

@@ -40,7 +40,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 std::pair<double, double> verticalExtent(const PageItem &item)
 {
     return std::visit(Overloaded{[](const LineItem &line) {
-                                     return std::pair(std::min(line.from.y(), line.to.y()), std::max(line.from.y(), line.to.y()));
+                                     return std::minmax({line.from.y(), line.to.y()});
                                  },
                                  [](const auto &boxed) { return std::pair(boxed.rect.top(), boxed.rect.bottom()); }},
                       item);
@@ -91,7 +91,8 @@ double firstBreak(const BandLayout &layout)
     }
     std::sort(bottoms.begin(), bottoms.end());
     for (const double bottom : bottoms) {
-        if (bottom > tolerance && bottom < layout.height - tolerance && breakAbove(layout, bottom) >= bottom - tolerance)
+        const bool inside = bottom > tolerance && bottom < layout.height - tolerance;
+        if (inside && breakAbove(layout, bottom) >= bottom - tolerance)
             return bottom;
     }
     return layout.height;
@@ -118,7 +119,8 @@ std::pair<BandLayout, BandLayout> splitAt(BandLayout &&layout, double at)
             tail.items.push_back(LineItem{cut + up, lower + up, line->width});
         } else if (const auto *rect = std::get_if<RectItem>(&item)) {
             head.items.push_back(RectItem{QRectF(rect->rect.topLeft(), QPointF(rect->rect.right(), at)), rect->width});
-            tail.items.push_back(RectItem{QRectF(QPointF(rect->rect.left(), 0), rect->rect.bottomRight() + up), rect->width});
+            tail.items.push_back(
+                RectItem{QRectF(QPointF(rect->rect.left(), 0), rect->rect.bottomRight() + up), rect->width});
         }
     }
     return {std::move(head), std::move(tail)};
@@ -557,8 +559,9 @@ private:
                     entry.lines = m_lineBreaker.breakLines(entry.text, text->font,
                                                            text->rect.width() - 2 * textPadding, pages);
                     if (!entry.lines.complete) {
-                        throw templateError(Place{m_template.fileName, band.line, 0},
-                                            QStringLiteral("a szöveg több mint %1 oldalt töltene meg").arg(maxPages));
+                        throw templateError(
+                            Place{m_template.fileName, band.line, 0},
+                            QStringLiteral("a szöveg több mint %1 oldalt töltene meg").arg(maxPages));
                     }
                 }
             }
@@ -624,7 +627,8 @@ private:
             } else if (const auto *line = std::get_if<LineObject>(&object.content)) {
                 layout.items.emplace_back(LineItem{down(line->from), down(line->to), line->width});
             } else if (const auto *rect = std::get_if<RectObject>(&object.content)) {
-                layout.items.emplace_back(RectItem{QRectF(down(rect->rect.topLeft()), down(rect->rect.bottomRight())), rect->width});
+                layout.items.emplace_back(
+                    RectItem{QRectF(down(rect->rect.topLeft()), down(rect->rect.bottomRight())), rect->width});
             } else if (const auto *picture = std::get_if<PictureObject>(&object.content)) {
                 layout.items.emplace_back(PictureItem{picture->rect.translated(0, shift(picture->rect.top())),
                                                       picture->image, picture->keepAspect});

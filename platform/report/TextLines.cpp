@@ -52,7 +52,8 @@ LineBreaker::LineBreaker()
 
 const LineBreaker::Metrics &LineBreaker::metrics(const FontStyle &style)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.family).arg(style.pointSize).arg(style.bold).arg(style.italic);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(style.family).arg(style.pointSize).arg(style.bold).arg(style.italic);
     auto found = m_metrics.constFind(key);
     if (found == m_metrics.cend()) {
         const QFont font = paintFont(style);
@@ -91,7 +92,9 @@ void LineBreaker::breakParagraph(const QString &paragraph, const Metrics &metric
     };
     const std::vector<qsizetype> wordEnds = boundaries(QTextBoundaryFinder::Line);
     const std::vector<qsizetype> letterEnds = boundaries(QTextBoundaryFinder::Grapheme);
-    const auto line = [&](qsizetype from, qsizetype to) { return withoutTrailingBlanks(paragraph.mid(from, to - from)); };
+    const auto line = [&](qsizetype from, qsizetype to) {
+        return withoutTrailingBlanks(paragraph.mid(from, to - from));
+    };
 
     qsizetype start = 0;
     const auto letters = std::ptrdiff_t(letterEnds.size());

@@ -763,26 +763,23 @@ private Q_SLOTS:
         if (widest) {
             // Such texts take several lines: each prints whole across them,
             // every line in its box.
-            const auto withoutBlanks = [](QString value) {
-                return value.remove(QRegularExpression(QStringLiteral("\\s")));
-            };
             QString items;
             for (const report::PreparedPage &page : report.preparedReport()->pages) {
                 for (const report::PageItem &item : page.items) {
                     if (const auto *printedText = std::get_if<report::TextItem>(&item))
-                        items += withoutBlanks(printedText->text);
+                        items += reporttest::withoutBlanks(printedText->text);
                 }
             }
             const bool invoice = !templateName.startsWith(QLatin1String("szamlak"));
             const QList<std::pair<const QList<std::pair<const char *, QVariant>> *, QStringList>> printedFields{
                 {&issuerValues,
-                 invoice ? QStringList{"TULAJDONOS", "TULAJDON1", "IRSZAM", "VAROS", "CIM", "ADOSZAM", "EUADOSZAM", "TELEFON",
-                                       "EMAIL", "ALAIRAS", foreign ? "SWIFTKOD" : "BANK"}
+                 invoice ? QStringList{"TULAJDONOS", "TULAJDON1", "IRSZAM", "VAROS", "CIM", "ADOSZAM", "EUADOSZAM",
+                                       "TELEFON", "EMAIL", "ALAIRAS", foreign ? "SWIFTKOD" : "BANK"}
                          : QStringList{"TULAJDONOS", "IRSZAM", "VAROS", "CIM", "ADOSZAM"}},
                 {&headerValues,
-                 invoice ? QStringList{"AVNEV1", "AVNEV2", "AVIRSZAM", "AVVAROS", "AVCIM", "AVADOSZAM", "DATUM", "TELJ_DAT",
-                                       "FIZ_HAT", "FIZMOD", "RENDMOD", "MEGJEGYZES", foreign ? "BANK" : "AVKOD",
-                                       foreign ? "DEVIZAKOD" : "AVKOD"}
+                 invoice ? QStringList{"AVNEV1", "AVNEV2", "AVIRSZAM", "AVVAROS", "AVCIM", "AVADOSZAM", "DATUM",
+                                       "TELJ_DAT", "FIZ_HAT", "FIZMOD", "RENDMOD", "MEGJEGYZES",
+                                       foreign ? "BANK" : "AVKOD", foreign ? "DEVIZAKOD" : "AVKOD"}
                          : QStringList{}},
                 {&lineValues, invoice ? QStringList{"CIKKSZAM", "NEV", "ITJ", "MEGYSEG"} : QStringList{}},
                 {&parameterValues, invoice ? QStringList{"SOR2", "SOR4"} : QStringList{}},
@@ -790,7 +787,7 @@ private Q_SLOTS:
             for (const auto &[values, fields] : printedFields) {
                 for (const auto &[name, value] : *values) {
                     if (fields.contains(QLatin1String(name)))
-                        QVERIFY2(items.contains(withoutBlanks(value.toString())), name);
+                        QVERIFY2(items.contains(reporttest::withoutBlanks(value.toString())), name);
                 }
             }
             const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
@@ -863,7 +860,9 @@ private Q_SLOTS:
             QString text;
             for (int i = 1; i <= count; ++i) {
                 const QString word = QStringLiteral("%1%2").arg(stem).arg(i, 3, 10, QLatin1Char('0'));
-                const QString separator = i % 60 == 0 ? QStringLiteral("\n\n") : i % 23 == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
+                const QString separator = i % 60 == 0   ? QStringLiteral("\n\n")
+                                          : i % 23 == 0 ? QStringLiteral("\n")
+                                                        : QStringLiteral(" ");
                 if ((text + word).toUtf8().size() > bytes)
                     break;
                 text += word + separator;

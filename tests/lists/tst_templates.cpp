@@ -101,16 +101,6 @@ QString filled(const QString &prefix, int bytes, bool widest)
     return text;
 }
 
-QString withoutBlanks(const QString &text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            result += c;
-    }
-    return result;
-}
-
 // The amounts of a line, in the test's locale, as numbers.
 QList<double> amountsOf(const QString &line)
 {
@@ -482,9 +472,10 @@ private Q_SLOTS:
             QStringList names;
             for (int serial = 1; serial <= rows; ++serial) {
                 const bool cash = serial % 3 == 0;
-                invoices.append({invoiceNumber(serial), filled(QStringLiteral("Ű%1").arg(serial, 3, 10, QLatin1Char('0')), 50, widest),
-                                 cash ? QStringLiteral("Készpénz") : filled(QStringLiteral("Á"), 20, widest), serial * 1000.0,
-                                 serial * 270.0, serial * 1270.0, cash ? QDate(2024, 3, 4) : QDate()});
+                const QString name = filled(QStringLiteral("Ű%1").arg(serial, 3, 10, QLatin1Char('0')), 50, widest);
+                const QString method = cash ? QStringLiteral("Készpénz") : filled(QStringLiteral("Á"), 20, widest);
+                invoices.append({invoiceNumber(serial), name, method, serial * 1000.0, serial * 270.0, serial * 1270.0,
+                                 cash ? QDate(2024, 3, 4) : QDate()});
                 if (!unpaidOnly || !cash) {
                     expectedRows << invoiceNumber(serial);
                     names << invoices.last().vevo;
@@ -574,8 +565,9 @@ private Q_SLOTS:
         // texts in their columns, between the column headings and the
         // summary or the page footer.
         const double footerTop = 297 - 10 - (invoiceList ? 11 : 7);
-        const QString title = QStringList{"Kiállított", "Kifizetetlen", "Számlatétel", "VTSZ"}.at(
-            QStringList{"szamlak.lrf", "szamlak_fizetetlen.lrf", "raklistakod.lrf", "vtszlista.lrf"}.indexOf(templateName));
+        const QStringList templates{"szamlak.lrf", "szamlak_fizetetlen.lrf", "raklistakod.lrf", "vtszlista.lrf"};
+        const QStringList titles{"Kiállított", "Kifizetetlen", "Számlatétel", "VTSZ"};
+        const QString title = titles.at(templates.indexOf(templateName));
         QList<QString> columnTexts(texts.size());
         for (int page = 0; page < pages.size(); ++page) {
             double titleTop = 297;
@@ -592,15 +584,16 @@ private Q_SLOTS:
                 if (word.text.compare(QStringLiteral("összesen:"), Qt::CaseInsensitive) == 0)
                     rowsBottom = std::min(rowsBottom, top);
             }
-            QCOMPARE(reporttest::wordsIn(words, page, 15, 135, 10, titleTop),
-                     withoutBlanks(issuer + postcode + town + QLatin1Char(',') + address + QStringLiteral("Adószám:") + taxNumber));
+            const QString issuerLines =
+                issuer + postcode + town + QLatin1Char(',') + address + QStringLiteral("Adószám:") + taxNumber;
+            QCOMPARE(reporttest::wordsIn(words, page, 15, 135, 10, titleTop), reporttest::withoutBlanks(issuerLines));
             for (qsizetype column = 0; column < texts.size(); ++column) {
                 columnTexts[column] += reporttest::wordsIn(words, page, texts.at(column).first.left,
                                                            texts.at(column).first.right, headingBottom, rowsBottom);
             }
         }
         for (qsizetype column = 0; column < texts.size(); ++column)
-            QCOMPARE(columnTexts.at(column), withoutBlanks(texts.at(column).second.join(QString())));
+            QCOMPARE(columnTexts.at(column), reporttest::withoutBlanks(texts.at(column).second.join(QString())));
 
         // The totals are those of the printed rows.
         if (invoiceList) {

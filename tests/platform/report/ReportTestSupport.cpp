@@ -131,16 +131,6 @@ namespace {
 
 constexpr double pointsPerMm = 72 / 25.4;
 
-QString withoutBlanks(const QString &text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            result += c;
-    }
-    return result;
-}
-
 // The part of a text's box that its letters may take, in points.
 QRectF paintedBox(const report::TextItem &text)
 {
@@ -152,7 +142,8 @@ QRectF paintedBox(const report::TextItem &text)
 // in their top by less than a point.
 void sortForReading(QList<PdfWord> &words)
 {
-    std::stable_sort(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) { return a.box.top() < b.box.top(); });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const PdfWord &a, const PdfWord &b) { return a.box.top() < b.box.top(); });
     for (qsizetype start = 0; start < words.size();) {
         qsizetype end = start + 1;
         while (end < words.size() && words.at(end).box.top() - words.at(start).box.top() < 1)
@@ -179,7 +170,8 @@ QString screenFault(const report::TextItem &text)
     const QFontMetricsF metrics(report::paintFont(text.font), &screen);
     const QRectF mm = text.rect.adjusted(report::textPadding, 0, -report::textPadding, 0);
     const QRectF box(mm.topLeft() * pixelsPerMm, mm.bottomRight() * pixelsPerMm);
-    const QRectF needed = metrics.boundingRect(box, int(text.alignment) | (text.wordWrap ? Qt::TextWordWrap : 0), text.text);
+    const int flags = int(text.alignment) | (text.wordWrap ? Qt::TextWordWrap : 0);
+    const QRectF needed = metrics.boundingRect(box, flags, text.text);
     if (needed.width() <= box.width() + 0.01 && needed.height() <= box.height() + 0.01)
         return {};
     return QStringLiteral("„%1” needs %2 x %3 mm on the screen, its box is %4 x %5 mm")
@@ -192,6 +184,16 @@ QString screenFault(const report::TextItem &text)
 
 } // namespace
 
+QString withoutBlanks(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            result += c;
+    }
+    return result;
+}
+
 QString printFault(const report::PreparedReport &prepared, const QString &pdfPath)
 {
     const QList<PdfWord> words = pdfWords(pdfPath);
@@ -199,7 +201,10 @@ QString printFault(const report::PreparedReport &prepared, const QString &pdfPat
         return QStringLiteral("no word read back from %1").arg(pdfPath);
     for (const PdfWord &word : words) {
         if (word.page >= int(prepared.pages.size()))
-            return QStringLiteral("„%1” stands on page %2 of %3").arg(word.text).arg(word.page + 1).arg(prepared.pages.size());
+            return QStringLiteral("„%1” stands on page %2 of %3")
+                .arg(word.text)
+                .arg(word.page + 1)
+                .arg(prepared.pages.size());
         if (!QRectF(QPointF(0, 0), word.sheet).contains(word.box))
             return QStringLiteral("„%1” lies off the sheet on page %2").arg(word.text).arg(word.page + 1);
         bool inside = false;

@@ -63,6 +63,9 @@ QList<PdfWord> pdfWords(const QString &pdfPath);
 // first fault, or an empty text.
 QString printFault(const report::PreparedReport &prepared, const QString &pdfPath);
 
+// The text with every blank (line breaks included) left out.
+QString withoutBlanks(const QString &text);
+
 // The words of a PDF's pages whose middle lies in the band from `left` to
 // `right` mm across the sheet and from `top` to `bottom` mm down it, read
 // top to bottom and left to right, joined without blanks.

@@ -83,16 +83,6 @@ const char *const growingRows = R"(<report>
 
 constexpr double pointsPerMm = 72 / 25.4;
 
-QString withoutBlanks(const QString &text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            result += c;
-    }
-    return result;
-}
-
 // The first word read back that is `text`.
 reporttest::PdfWord wordOf(const QList<reporttest::PdfWord> &words, const QString &text)
 {
@@ -371,8 +361,8 @@ private slots:
             << "Árvíztűrő Tükörfúrógép Őrült Űrhajó Kft. és Társa, Ödön Úr Szolgálatában Álló Éjjeli Őrség" << true;
         QTest::newRow("a word wider than the box") << QString(45, QChar(u'Ő')) + QStringLiteral("VÉGE") << true;
         QTest::newRow("widest letters") << QString(50, QLatin1Char('W')) << true;
-        QTest::newRow("line breaks") << "Első sor\r\n\nHarmadik sor, amely jóval hosszabb a dobozánál\tés tabulátort is tart\n\n"
-                                     << true;
+        QTest::newRow("line breaks")
+            << "Első sor\r\n\nHarmadik sor, amely jóval hosszabb a dobozánál\tés tabulátort is tart\n\n" << true;
     }
 
     void growingTextPrintsWhole()
@@ -393,7 +383,7 @@ private slots:
         const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         // Every letter in its column, in order, in both alignments.
-        const QString expected = withoutBlanks(name) + QStringLiteral("Második");
+        const QString expected = reporttest::withoutBlanks(name) + QStringLiteral("Második");
         QCOMPARE(reporttest::wordsIn(words, 0, 42, 82, 0, 297), expected);
         QCOMPARE(reporttest::wordsIn(words, 0, 83, 123, 0, 297), expected);
         // The right-aligned lines end at the right of their box.
@@ -544,7 +534,9 @@ private slots:
         QString remark;
         for (int i = 1; i <= 1500; ++i) {
             tokens << QStringLiteral("Ű%1szó").arg(i, 4, 10, QLatin1Char('0'));
-            remark += tokens.last() + (i % 100 == 0 ? QStringLiteral("\n\n") : i % 37 == 0 ? QStringLiteral("\n") : QStringLiteral(" "));
+            remark += tokens.last() + (i % 100 == 0  ? QStringLiteral("\n\n")
+                                       : i % 37 == 0 ? QStringLiteral("\n")
+                                                     : QStringLiteral(" "));
         }
         Report report;
         report.setVariable(QStringLiteral("megjegyzes"), remark);
@@ -567,7 +559,7 @@ private slots:
         for (const reporttest::PdfWord &word : reporttest::pdfWords(QStringLiteral("out.pdf"))) {
             if (word.text.startsWith(QChar(u'Ű'))) {
                 QVERIFY2(word.box.top() >= 20 * pointsPerMm - 0.1 && word.box.bottom() <= 279 * pointsPerMm + 0.1,
-                         qPrintable(QStringLiteral("%1 on page %2 at %3 - %4 mm").arg(word.text).arg(word.page + 1).arg(word.box.top() / pointsPerMm).arg(word.box.bottom() / pointsPerMm)));
+                         qPrintable(QStringLiteral("%1 on page %2").arg(word.text).arg(word.page + 1)));
             }
         }
         const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
