@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
@@ -174,6 +175,7 @@ public:
     }
 
     const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
+    dbase::Field *fieldAt(int column) const { return m_fields.value(column); }
 
     // The table opened or closed, or the columns were replaced.
     void reload()
@@ -322,9 +324,21 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+    // What an editor made by createEditor() holds.
+    static QString editorText(const QWidget *editor)
+    {
+        if (const auto *list = qobject_cast<const QComboBox *>(editor))
+            return list->currentText();
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        return editor->property(property.constData()).toString();
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        // The editor stays open, unwritten, for a command that decides about it.
+        if (event->type() == QEvent::FocusOut && decidesPendingEdits(QApplication::focusWidget()))
+            return false;
         if (event->type() == QEvent::KeyPress && object->isWidgetType()
             && m_grid->handleEditorKey(static_cast<QWidget *>(object), static_cast<QKeyEvent *>(event)))
             return true;
@@ -531,6 +545,32 @@ void DBGrid::setSelectedColumn(int column)
 QString DBGrid::cellText(int row, int column) const
 {
     return m_model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+void DBGrid::writePending()
+{
+    const QModelIndex at = currentIndex();
+    QWidget *editor = isEditing() ? indexWidget(at) : nullptr;
+    if (!editor)
+        return;
+    dbase::Table *cursor = table();
+    dbase::Field *target = m_model->fieldAt(at.column());
+    if (cursor && target && at.row() == cursor->currentRow()) {
+        try {
+            m_link->edit();
+            target->setAsString(GridDelegate::editorText(editor));
+        } catch (...) {
+            editor->setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::discardPending()
+{
+    if (QWidget *editor = isEditing() ? indexWidget(currentIndex()) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

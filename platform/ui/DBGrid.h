@@ -33,8 +33,9 @@ struct GridColumn
 // changed record, as leaving a record does). Key presses, also those typed
 // into a cell being edited, reach the key handler set with ui::onKeyPress()
 // before the grid; Enter first writes the edited cell, so the handler sees
-// the typed value.
-class DBGrid : public QTableView
+// the typed value. A cell editor still open when its window writes its
+// typed texts (closing, a command) is written like a data-aware edit.
+class DBGrid : public QTableView, public PendingEdit
 {
     Q_OBJECT
 
@@ -74,6 +75,11 @@ public:
     // column is at least as wide as this and as its title; where the columns
     // do not fit the grid, it scrolls.
     QString widestText(int column) const;
+
+    // The open cell editor's text into its field and the editor closed; a
+    // refused text keeps the editor open with the focus, and the error goes on.
+    void writePending() override;
+    void discardPending() override; // closes the editor unwritten
 
 Q_SIGNALS:
     void cellClicked(int column);  // a click on a data cell, after the grid moved there

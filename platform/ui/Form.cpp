@@ -73,14 +73,60 @@ int execModal(QDialog &dialog)
     return result;
 }
 
-void writePendingEdits(QWidget *root)
+namespace {
+
+void forEachPendingEdit(QWidget *root, void (PendingEdit::*act)())
 {
     if (!root)
         return;
     for (QWidget *child : root->findChildren<QWidget *>()) {
         if (auto *pending = dynamic_cast<PendingEdit *>(child))
-            pending->writePending();
+            (pending->*act)();
     }
+}
+
+} // namespace
+
+void writePendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::writePending);
+}
+
+void discardPendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::discardPending);
+}
+
+namespace {
+
+constexpr char decidesProperty[] = "ui_decidesPendingEdits";
+
+// Swallows the second click of a double-click: without its press the
+// release that follows presses nothing.
+class DoubleClickAsOne : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::MouseButtonDblClick; }
+};
+
+} // namespace
+
+void setDecidesPendingEdits(QAbstractButton *button)
+{
+    button->setProperty(decidesProperty, true);
+}
+
+bool decidesPendingEdits(const QWidget *widget)
+{
+    return widget && widget->property(decidesProperty).toBool();
+}
+
+void pressOnceOnDoubleClick(QAbstractButton *button)
+{
+    button->installEventFilter(new DoubleClickAsOne(button));
 }
 
 Form::Form(QWidget *parent) : QDialog(parent)

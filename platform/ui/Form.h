@@ -8,6 +8,8 @@
 
 #include <utility>
 
+class QAbstractButton;
+
 namespace ui {
 
 // Colour values: 32 bits, red in the lowest byte, green next, blue next.
@@ -24,11 +26,29 @@ class PendingEdit
 {
 public:
     virtual ~PendingEdit() = default;
+    // Writes the typed text. When the field refuses it, the control keeps
+    // the text, takes the focus, and the error goes on to the caller.
     virtual void writePending() = 0;
+    // Forgets the typed text: the control shows its field again.
+    virtual void discardPending() = 0;
 };
 
-// Writes what the data-aware controls below `root` still hold.
+// Writes what the data-aware controls below `root` still hold; the first
+// refused text stops it (see PendingEdit::writePending).
 void writePendingEdits(QWidget *root);
+// Forgets what they still hold.
+void discardPendingEdits(QWidget *root);
+
+// A command button that writes or drops its window's typed texts itself
+// ("Kész", "Mégsem"): the focus moving to it from a data-aware control writes
+// nothing, so a text the field refuses neither stops the click nor is
+// reported before the command has decided what becomes of it.
+void setDecidesPendingEdits(QAbstractButton *button);
+bool decidesPendingEdits(const QWidget *widget);
+
+// A double-click on `button` presses it once: the second click of the pair
+// does nothing (for a command that must not run twice by a quick hand).
+void pressOnceOnDoubleClick(QAbstractButton *button);
 
 // The base of every window. Windows are shown modally (one of them is the
 // main window, shown by the event loop); their handlers are virtual
