@@ -154,6 +154,10 @@ public:
     {
         for (const Band *header : report.bandsOf(BandType::DetailHeader))
             m_detailHeaders.insert(header->dataSet.toLower(), header);
+        for (const Band &band : report.bands) {
+            if (band.type != BandType::PageHeader && band.type != BandType::PageFooter)
+                m_tallestBand = std::max(m_tallestBand, band.height);
+        }
     }
 
     PreparedReport run()
@@ -356,6 +360,14 @@ private:
         m_y = m_template.page.marginTop;
         if (m_pageHeader && holds(m_pageHeader->condition)) {
             const BandLayout header = layOutBand(*m_pageHeader);
+            // Every band fits under the page header as the template gives
+            // it; a header that grew may leave too little room.
+            if (footerTop() - m_y - header.height < m_tallestBand - tolerance) {
+                throw templateError(
+                    Place{m_template.fileName, m_pageHeader->line, 0},
+                    QStringLiteral("a megnőtt oldalfej (%1 mm) nem hagy helyet a lapon egy %2 mm magas sávnak")
+                        .arg(QString::number(header.height, 'f', 1), QString::number(m_tallestBand, 'f', 1)));
+            }
             place(header, m_y);
             m_y += header.height;
         }
@@ -698,6 +710,7 @@ private:
     int m_totalPages = 0;
     double m_y = 0;
     double m_bodyTop = 0; // below the page header
+    double m_tallestBand = 0; // as the template gives it, but the page header and footer
     mutable LineBreaker m_lineBreaker;
 };
 

@@ -700,10 +700,13 @@ private Q_SLOTS:
         const bool foreign = templateName == QLatin1String("szamla_en.lrf");
         const double largest = -999999999.99;
         const QString words = QStringLiteral("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP ÖT ŰRHAJÓ ");
-        const auto sentence = [&words](int bytes) {
+        // The notes in words of their own, so that no other text stands in for them.
+        const QString noteWords = QStringLiteral("KÉSEDELMI KAMAT ÉS DÍJ ");
+        const auto sentence = [&words](int bytes, const QString &from = {}) {
+            const QString &phrase = from.isEmpty() ? words : from;
             QString text;
-            while ((text + words).toUtf8().size() <= bytes)
-                text += words;
+            while ((text + phrase).toUtf8().size() <= bytes)
+                text += phrase;
             return text.trimmed();
         };
         const QList<std::pair<const char *, QVariant>> headerValues{
@@ -737,11 +740,13 @@ private Q_SLOTS:
             {"VAROS", capitals(20)},      {"CIM", capitals(40)},       {"ADOSZAM", figures(13)},
             {"EUADOSZAM", figures(13)},   {"BANK", figures(40)},       {"TELEFON", figures(40)},
             {"EMAIL", capitals(40)},      {"ALAIRAS", capitals(40)},   {"SWIFTKOD", figures(40)},
+            // the whole notes, of which the print parameters hold the beginning
+            {"K_SZOVEG", sentence(400, noteWords)}, {"SZ_SZOVEG", sentence(400, noteWords)},
         };
         const QList<std::pair<const char *, QVariant>> parameterValues{
             {"SOR1", QStringLiteral("999. hiteles másolat.")},
-            {"SOR2", sentence(180)},
-            {"SOR4", sentence(180)},
+            {"SOR2", sentence(180, noteWords)},
+            {"SOR4", sentence(180, noteWords)},
             {"SOR5", QStringLiteral("Nyomtatási kép")},
             {"SOR6", QStringLiteral("Készült 999 példányban.")},
             {"SOR7", QStringLiteral("Ez a 2099-99998 számla stornója")},
@@ -795,7 +800,8 @@ private Q_SLOTS:
             const QList<std::pair<const QList<std::pair<const char *, QVariant>> *, QStringList>> printedFields{
                 {&issuerValues,
                  invoice ? QStringList{"TULAJDONOS", "TULAJDON1", "IRSZAM", "VAROS", "CIM", "ADOSZAM", "EUADOSZAM",
-                                       "TELEFON", "EMAIL", "ALAIRAS", foreign ? "SWIFTKOD" : "BANK"}
+                                       "TELEFON", "EMAIL", "ALAIRAS", foreign ? "SWIFTKOD" : "BANK", "K_SZOVEG",
+                                       "SZ_SZOVEG"}
                          : QStringList{"TULAJDONOS", "IRSZAM", "VAROS", "CIM", "ADOSZAM"}},
                 {&headerValues,
                  invoice ? QStringList{"AVNEV1", "AVNEV2", "AVIRSZAM", "AVVAROS", "AVCIM", "AVADOSZAM", "DATUM",
@@ -829,7 +835,8 @@ private Q_SLOTS:
                                     || field == "TELEFON" || field == "BANK" || field == "KESZLET"
                                     || field == "EGYSEGAR" || field == "ertek" || field == "brutto_ertek"
                                     || field == "cafa" || field == "STORNO" || field == "MEGJEGYZES"
-                                    || field == "SOR2" || field == "SOR4";
+                                    || field == "SOR2" || field == "SOR4" || field == "K_SZOVEG"
+                                    || field == "SZ_SZOVEG";
             if (!notPrinted && value.typeId() == QMetaType::QString)
                 expected << value.toString();
         }
@@ -838,7 +845,7 @@ private Q_SLOTS:
                      << QStringLiteral("999,999,999.99")
                      << (foreign ? QStringLiteral("Számlaszám / Invoice No.: 2099-99999")
                                  : QStringLiteral("Számlaszám: 2099-99999"));
-            for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString &word : QString(words + noteWords).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 expected << word;
         }
         if (foreign) {
@@ -875,30 +882,37 @@ private Q_SLOTS:
         m_started.reset(); // leaves its data folder before the next one is entered
         m_started = std::make_unique<invoicetest::StartedRegister>(true, kind);
         QVERIFY(invoicetest::copyTemplate(foreign ? QStringLiteral("szamla_en.lrf") : QStringLiteral("szamla.lrf")));
-        // Numbered words, so that their order shows: the notes as long as
-        // the print parameters hold them, the remark over several pages.
-        const auto numbered = [](const QString &stem, int count, int bytes, QStringList &words) {
+        // Numbered words, so that their order shows: the notes of the
+        // settings longer than the print parameters hold them, the remark
+        // over several pages.
+        const auto numbered = [](const QString &stem, int count, QStringList &words) {
             QString text;
             for (int i = 1; i <= count; ++i) {
                 const QString word = QStringLiteral("%1%2").arg(stem).arg(i, 3, 10, QLatin1Char('0'));
                 const QString separator = i % 60 == 0   ? QStringLiteral("\n\n")
                                           : i % 23 == 0 ? QStringLiteral("\n")
                                                         : QStringLiteral(" ");
-                if ((text + word).toUtf8().size() > bytes)
-                    break;
                 text += word + separator;
                 words << word;
             }
             return text.trimmed();
         };
         QStringList words;
-        const QString remark = numbered(QStringLiteral("ÁRVÍZTŰRŐ"), 900, 1 << 20, words);
+        const QString remark = numbered(QStringLiteral("ÁRVÍZTŰRŐ"), 900, words);
         settings::leporello = true;
         settings::peldanysz = 2;
         settings::keseskell = true;
-        settings::kszoveg = numbered(QStringLiteral("KÉSEDELEM"), 100, 180, words);
+        settings::kszoveg = numbered(QStringLiteral("KÉSEDELEM"), 50, words);
         settings::szovegkell = true;
-        settings::szszoveg = numbered(QStringLiteral("ŐSZINTÉN"), 100, 180, words);
+        settings::szszoveg = numbered(QStringLiteral("ŐSZINTÉN"), 50, words);
+        // The settings record the notes were read from at the start.
+        fomenu->table1->open();
+        fomenu->table1->first();
+        fomenu->table1->edit();
+        fomenu->table1K_SZOVEG->setAsString(settings::kszoveg);
+        fomenu->table1SZ_SZOVEG->setAsString(settings::szszoveg);
+        fomenu->table1->post();
+        fomenu->table1->close();
 
         QVariantMap fields = invoice(QStringLiteral("2012-00006"));
         QList<invoicetest::Line> lines = invoiceLines;

@@ -665,6 +665,10 @@ private slots:
             << R"(<band type="title" height="5"><text x="0" y="0" width="5" height="5" grow="true" font-size="200">A)"
                    + QString(40000, QLatin1Char('\n')) + QStringLiteral("B</text></band>")
             << "a szöveg több mint 10000 oldalt töltene meg";
+        QTest::newRow("a page header that grows over the room of a band")
+            << R"(<band type="pageHeader" height="5"><text x="0" y="0" width="1" height="5" grow="true">)"
+                   + QString(200, QChar(u'Ő')) + QStringLiteral(R"(</text></band><band type="title" height="10"/>)")
+            << "a megnőtt oldalfej";
         QTest::newRow("text as a condition")
             << R"(<band type="masterData" dataset="szamlak" height="5" condition="szamlak.AVNEV1"/>)"
             << "nem logikai érték";
