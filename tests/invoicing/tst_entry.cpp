@@ -128,6 +128,8 @@ private Q_SLOTS:
                 fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
                 testsupport::clickButton(&window, QStringLiteral("button2"));
             });
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QVERIFY(picker.handled());
             QCOMPARE(fugyfelek->button2->text(), QStringLiteral("Bezárás"));
@@ -138,6 +140,16 @@ private Q_SLOTS:
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00002"));
             QCOMPARE(entry.DBEvevoirszam->text(), QStringLiteral("10115"));
             QCOMPARE(entry.focusWidget(), entry.Dbe_rendmod);
+            // The name and the address do not fit the header: the user is
+            // told what the invoice says instead, and nothing else.
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            const QString told = ui::MessageBox::shown().first().text;
+            for (const QString &whole : {fugyfelek->table1NEV1->asString(), fugyfelek->table1CIM->asString()}) {
+                QVERIFY2(told.contains(QStringLiteral("„%1”").arg(whole)), qPrintable(told));
+            }
+            QVERIFY2(told.contains(QStringLiteral("„%1”").arg(entry.DBEvevonev->text())), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("„%1”").arg(entry.DBEvevocim->text())), qPrintable(told));
+            QVERIFY2(!told.contains(QStringLiteral("Győr")) && !told.contains(QStringLiteral("Üzlet")), qPrintable(told));
             invoicetest::typeALine(entry);
         });
         const QString kod = QStringLiteral("2012-00001");
@@ -160,6 +172,8 @@ private Q_SLOTS:
     void customerPickerCancelled()
     {
         newInvoice([](Tszamlaimp1 &entry) {
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
             auto cancel = closeNextWith(QStringLiteral("button3"));
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QVERIFY(entry.DBEvevokod->text().isEmpty());
@@ -167,6 +181,8 @@ private Q_SLOTS:
             auto pick = closeNextWith(QStringLiteral("button2"));
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00001"));
+            // A customer whose texts fit the header brings no box.
+            QVERIFY(ui::MessageBox::shown().isEmpty());
         }, Leave::Abandon);
     }
 
