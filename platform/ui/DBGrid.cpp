@@ -169,10 +169,12 @@ public:
         // cursor has left since (moved by code) is dropped.
         if (role != Qt::EditRole || !table || !field || index.row() != table->currentRow())
             return false;
-        return runGuarded([&] {
+        const bool written = runGuarded([&] {
             m_grid->m_link->edit();
             field->setAsString(value.toString());
         });
+        m_grid->m_writeRefused = !written;
+        return written;
     }
 
     const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
@@ -632,9 +634,19 @@ bool DBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
     if (typed.isNull())
         return false;
     const QPointer<QWidget> alive(editor);
-    // Enter writes the cell before the handler runs, so it reads the typed value.
-    if (typed == QChar(key::Enter))
+    // Enter writes the cell before the handler runs, so it reads the typed
+    // value. A text the field refuses (the user has been told) stays in the
+    // open editor to be mended: the key goes no further, so the handler
+    // cannot move on without it.
+    if (typed == QChar(key::Enter)) {
+        m_writeRefused = false;
         Q_EMIT m_delegate->commitData(editor);
+        if (m_writeRefused) {
+            if (alive && editor->isVisible())
+                editor->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     const bool stop = dispatchKeyPress(this, editor, event);
     // The handler may have moved the grid, which closed this editor.
     return stop || !alive || !editor->isVisible();

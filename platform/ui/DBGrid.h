@@ -107,6 +107,7 @@ private:
     quint32 m_fixedColor = 0xC0C0C0;
     int m_column = 0;          // the column kept while the grid has no rows
     bool m_following = false;  // moving the view to the cursor, not the cursor to the view
+    bool m_writeRefused = false; // the last write of an editor's text failed (the user was told)
     bool m_applyingColumns = false;
 };
 

@@ -264,6 +264,55 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
     }
 
+    // A number the cell refuses, ended with Enter: said once, and kept in
+    // its cell for mending; the line does not move on without it, so it
+    // cannot keep the value it had (or lose its quantity at "Kész").
+    void refusedNumberStaysInItsCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("next"); // where the mended value's Enter leads
+        QTest::newRow("quantity") << int(quantity) << "KESZLET" << int(price);
+        QTest::newRow("price") << int(price) << "EGYSEGAR" << int(code);
+    }
+
+    void refusedNumberStaysInItsCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(int, next);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            entry.DBGrid1->setFocus();
+            entry.table1->first();
+            entry.DBGrid1->setSelectedColumn(code);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
+            testsupport::pressEnter(); // Alma: 1 × 100
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
+            entry.DBGrid1->setSelectedColumn(column);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
+            testsupport::pressEnter();
+            QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
+            QVERIFY(entry.DBGrid1->isEditing());
+            QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+            QCOMPARE(entry.table1->currentRow(), 0);
+            QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
+                                                                                      : QStringLiteral("100"));
+            for (int i = 0; i < 3; ++i)
+                testsupport::pressKey(nullptr, Qt::Key_Backspace);
+            testsupport::typeText(QStringLiteral("2.5"));
+            testsupport::pressEnter();
+            QCOMPARE(invoicetest::shownTexts().size(), 1);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), next);
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
+                 QStringList{column == quantity ? QStringLiteral("2.5") : QStringLiteral("1")});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR")),
+                 QStringList{column == price ? QStringLiteral("2.5") : QStringLiteral("100")});
+    }
+
     void enterInOtherColumnsChangesNothing()
     {
         newInvoice([](Tszamlaimp1 &entry) {
