@@ -355,9 +355,15 @@ protected:
         // The editor stays open, unwritten, for a command that decides about it.
         if (event->type() == QEvent::FocusOut && decidesPendingEdits(QApplication::focusWidget()))
             return false;
-        if (event->type() == QEvent::KeyPress && object->isWidgetType()
-            && m_grid->handleEditorKey(static_cast<QWidget *>(object), static_cast<QKeyEvent *>(event)))
-            return true;
+        if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
+            auto *editor = static_cast<QWidget *>(object);
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (m_grid->handleEditorKey(editor, static_cast<QKeyEvent *>(event)))
+                return true;
+            // Tab moves on as Enter does: a refused text stays to be mended.
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_grid->writeEditor(editor))
+                return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -628,6 +634,18 @@ void DBGrid::followCursor()
     scrollTo(currentIndex());
 }
 
+bool DBGrid::writeEditor(QWidget *editor)
+{
+    const QPointer<QWidget> alive(editor);
+    m_writeRefused = false;
+    Q_EMIT m_delegate->commitData(editor);
+    if (!m_writeRefused)
+        return true;
+    if (alive && editor->isVisible())
+        editor->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool DBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
 {
     const QChar typed = typedCharacter(*event);
@@ -638,15 +656,8 @@ bool DBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
     // value. A text the field refuses (the user has been told) stays in the
     // open editor to be mended: the key goes no further, so the handler
     // cannot move on without it.
-    if (typed == QChar(key::Enter)) {
-        m_writeRefused = false;
-        Q_EMIT m_delegate->commitData(editor);
-        if (m_writeRefused) {
-            if (alive && editor->isVisible())
-                editor->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
+    if (typed == QChar(key::Enter) && !writeEditor(editor))
+        return true;
     const bool stop = dispatchKeyPress(this, editor, event);
     // The handler may have moved the grid, which closed this editor.
     return stop || !alive || !editor->isVisible();

@@ -97,6 +97,9 @@ private:
     void applyColumns();
     int widthToShow(const QString &text) const;
     bool handleEditorKey(QWidget *editor, QKeyEvent *event);
+    // Writes the editor's text into its cell; false when the field refused
+    // it (the user was told), the editor then keeping the text and the focus.
+    bool writeEditor(QWidget *editor);
 
     DataLink *m_link;
     GridModel *m_model;

@@ -29,6 +29,8 @@ using invoicing::column::code;
 using invoicing::column::name;
 using invoicing::column::price;
 using invoicing::column::quantity;
+using invoicing::column::unit;
+using invoicing::column::value;
 
 void addProducts()
 {
@@ -264,22 +266,26 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
     }
 
-    // A number the cell refuses, ended with Enter: said once, and kept in
-    // its cell for mending; the line does not move on without it, so it
-    // cannot keep the value it had (or lose its quantity at "Kész").
+    // A number the cell refuses, ended with Enter or Tab: said once, and
+    // kept in its cell for mending; the line does not move on without it,
+    // so it cannot keep the value it had (or lose its quantity at "Kész").
     void refusedNumberStaysInItsCell_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("next"); // where the mended value's Enter leads
-        QTest::newRow("quantity") << int(quantity) << "KESZLET" << int(price);
-        QTest::newRow("price") << int(price) << "EGYSEGAR" << int(code);
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("next"); // where the mended value's key leads
+        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << int(price);
+        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << int(code);
+        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << int(unit);
+        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << int(value);
     }
 
     void refusedNumberStaysInItsCell()
     {
         QFETCH(int, column);
         QFETCH(QString, field);
+        QFETCH(int, key);
         QFETCH(int, next);
         newInvoice([&](Tszamlaimp1 &entry) {
             entry.DBGrid1->setFocus();
@@ -291,7 +297,7 @@ private Q_SLOTS:
             invoicetest::answerBoxes();
             entry.DBGrid1->setSelectedColumn(column);
             testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
-            testsupport::pressEnter();
+            testsupport::pressKey(nullptr, Qt::Key(key));
             QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
             QVERIFY(entry.DBGrid1->isEditing());
             QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
@@ -302,7 +308,7 @@ private Q_SLOTS:
             for (int i = 0; i < 3; ++i)
                 testsupport::pressKey(nullptr, Qt::Key_Backspace);
             testsupport::typeText(QStringLiteral("2.5"));
-            testsupport::pressEnter();
+            testsupport::pressKey(nullptr, Qt::Key(key));
             QCOMPARE(invoicetest::shownTexts().size(), 1);
             QCOMPARE(entry.DBGrid1->selectedColumn(), next);
         });
