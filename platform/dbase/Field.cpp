@@ -6,7 +6,10 @@
 #include "platform/dbase/file/RecordCodec.h"
 #include "platform/format/Formats.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace dbase {
 
@@ -51,35 +54,194 @@ Field::Field(Table *table, QString name, Kind kind, int size, bool calculated)
 {
 }
 
+namespace {
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmedBytes(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isBlankByte(bytes.back()))
+        bytes.chop(1);
+    while (!bytes.isEmpty() && isBlankByte(bytes.front()))
+        bytes = bytes.sliced(1);
+    return bytes;
+}
+
+bool isDigits(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<double> parseNumber(QByteArrayView text)
+{
+    if (!text.isEmpty() && text.front() == '+')
+        text = text.sliced(1);
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.isEmpty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The general form (at most 15 significant digits) of stored decimal text,
+// made from its digits: the same text the number itself gives, without
+// converting it twice. No value where the digits alone cannot tell.
+std::optional<QString> generalForm(QByteArrayView text, QChar point)
+{
+    const bool negative = !text.isEmpty() && text.front() == '-';
+    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+'))
+        text = text.sliced(1);
+    const qsizetype dot = text.indexOf('.');
+    QByteArrayView integer = dot < 0 ? text : text.first(dot);
+    QByteArrayView fraction = dot < 0 ? QByteArrayView() : text.sliced(dot + 1);
+    if ((integer.isEmpty() && fraction.isEmpty()) || !isDigits(integer) || !isDigits(fraction))
+        return std::nullopt;
+    while (!integer.isEmpty() && integer.front() == '0')
+        integer = integer.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == '0')
+        fraction.chop(1);
+    if (integer.isEmpty() && fraction.isEmpty())
+        return QStringLiteral("0");
+    qsizetype zeros = 0;
+    if (integer.isEmpty())
+        while (fraction.at(zeros) == '0')
+            ++zeros;
+    // Beyond these the general form rounds or turns to an exponent.
+    if (integer.size() + fraction.size() - zeros > 15 || zeros > 4)
+        return std::nullopt;
+    QString result;
+    result.reserve(integer.size() + fraction.size() + 3);
+    if (negative)
+        result += QLatin1Char('-');
+    if (integer.isEmpty())
+        result += QLatin1Char('0');
+    else
+        result += QLatin1StringView(integer.data(), integer.size());
+    if (!fraction.isEmpty()) {
+        result += point;
+        result += QLatin1StringView(fraction.data(), fraction.size());
+    }
+    return result;
+}
+
+} // namespace
+
+// Reads the stored value of a bound field straight from the record image,
+// without copying it, and fails with the field's error where the bytes are
+// damaged.
+class FieldReader
+{
+public:
+    explicit FieldReader(const Field &field) : m_field(field), m_d(field.table()->d.get()) {}
+
+    bool bound() const { return m_field.column() >= 0 && m_d->file; }
+    const FieldDescriptor &column() const { return m_d->column(m_field.column()); }
+    QByteArrayView bytes() const
+    {
+        const FieldDescriptor &c = column();
+        const QByteArrayView image = m_d->activeImage();
+        if (c.offset < 0 || c.width <= 0 || c.offset + c.width > image.size())
+            return {};
+        return image.sliced(c.offset, c.width);
+    }
+    QByteArrayView trimmed() const { return trimmedBytes(bytes()); }
+
+    // A blank stored value (for memos and dates also a pointer or date of
+    // zeros) holds no value.
+    bool isNull() const
+    {
+        const FieldDescriptor &c = column();
+        if (c.type == FieldType::Memo && m_d->memosEdited.contains(m_field.column()) && !m_d->view)
+            return m_d->memos.value(m_field.column()).isEmpty();
+        const QByteArrayView t = trimmed();
+        if (c.type == FieldType::Memo || c.type == FieldType::Date)
+            return std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0'; });
+        return t.isEmpty();
+    }
+
+    // Text with its trailing blanks dropped.
+    QByteArrayView text() const
+    {
+        QByteArrayView b = bytes();
+        while (!b.isEmpty() && b.back() == ' ')
+            b.chop(1);
+        return b;
+    }
+
+    double number() const
+    {
+        const QByteArrayView t = trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        if (const std::optional<double> value = parseNumber(t))
+            return *value;
+        damaged(QStringLiteral("„%1” nem szám").arg(QString::fromUtf8(t)));
+    }
+
+    // Fractions dropped toward zero.
+    qint64 integer() const
+    {
+        const QByteArrayView t = trimmed();
+        if (t.isEmpty())
+            return 0;
+        qint64 whole = 0;
+        const QByteArrayView digits = t.front() == '+' ? t.sliced(1) : t;
+        const char *end = digits.data() + digits.size();
+        if (const auto [stop, error] = std::from_chars(digits.data(), end, whole); error == std::errc() && stop == end)
+            return whole;
+        const double value = number();
+        if (std::fabs(value) >= 9.2e18)
+            damaged(QStringLiteral("„%1” nem fér el egész számként").arg(QString::fromUtf8(t)));
+        return qint64(std::trunc(value));
+    }
+
+    bool logical() const { return codec::logical(m_d->activeImage(), column()).value_or(false); }
+
+    QDate date() const
+    {
+        if (isNull())
+            return {};
+        if (const std::optional<QDate> value = codec::date(m_d->activeImage(), column()))
+            return *value;
+        damaged(QStringLiteral("„%1” nem dátum").arg(QString::fromUtf8(trimmed())));
+    }
+
+    QByteArray memo() const { return m_d->memoText(m_field.column()); }
+
+    QChar decimalPoint() const { return m_d->decimalPoint; }
+
+    [[noreturn]] void damaged(const QString &what) const { m_d->damaged(m_field.column(), what); }
+
+private:
+    const Field &m_field;
+    Table::Private *m_d;
+};
+
 bool Field::isNull() const
 {
     const auto *d = m_table->d.get();
     if (m_calculated)
         return !const_cast<Table::Private *>(d)->activeCalculated().contains(this);
-    if (m_column < 0 || !d->file)
-        return true;
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Memo) {
-        if (d->memosEdited.contains(m_column) && !d->view)
-            return d->memos.value(m_column).isEmpty();
-    }
-    return codec::isBlank(d->activeImage(), column);
+    const FieldReader reader(*this);
+    return !reader.bound() || reader.isNull();
 }
 
 QByteArray Field::asBytes() const
 {
-    auto *d = m_table->d.get();
     if (m_calculated)
         return value().toString().toUtf8();
-    if (m_column < 0 || !d->file)
+    const FieldReader reader(*this);
+    if (!reader.bound())
         return {};
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Memo)
-        return d->memoText(m_column);
-    QByteArray bytes = codec::text(d->activeImage(), column);
-    if (column.type != FieldType::Character)
-        bytes = bytes.trimmed();
-    return bytes;
+    switch (reader.column().type) {
+    case FieldType::Memo: return reader.memo();
+    case FieldType::Character: return reader.text().toByteArray();
+    default: return reader.trimmed().toByteArray();
+    }
 }
 
 QVariant Field::value() const
@@ -116,22 +278,29 @@ QString Field::asString() const
             return format::dateToStr(v.toDate());
         return v.toString();
     }
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return {};
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    const QByteArrayView image = d->activeImage();
+    const FieldDescriptor &column = reader.column();
     switch (m_kind) {
     case Kind::Text:
     case Kind::Memo:
-        if (column.type == FieldType::Date)
-            return format::dateToStr(*codec::date(image, column));
-        return QString::fromUtf8(asBytes());
+        switch (column.type) {
+        case FieldType::Character: return QString::fromUtf8(reader.text());
+        case FieldType::Memo: return QString::fromUtf8(reader.memo());
+        case FieldType::Date: return format::dateToStr(reader.date());
+        default: return QString::fromUtf8(reader.trimmed()); // as stored, as typed
+        }
     case Kind::SmallInt:
     case Kind::Integer:
     case Kind::LargeInt: return format::intToStr(asLargeInt());
     case Kind::Float:
-    case Kind::Currency: return format::floatToStr(asFloat());
+    case Kind::Currency:
+        if (isNumericColumn(column)) {
+            if (std::optional<QString> text = generalForm(reader.trimmed(), reader.decimalPoint()))
+                return *std::move(text);
+        }
+        return format::floatToStr(asFloat());
     case Kind::Logical: return asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Date: return format::dateToStr(asDate());
     }
@@ -144,20 +313,20 @@ qint64 Field::asLargeInt() const
         const QVariant v = value();
         return isFloatKind(m_kind) ? roundToInteger(v.toDouble()) : v.toLongLong();
     }
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return 0;
     // A text field object converts its text, as typed, whatever the column.
     if (m_kind == Kind::Text || m_kind == Kind::Memo)
         return format::strToInt64(asString().trimmed());
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
+    const FieldDescriptor &column = reader.column();
     if (isNumericColumn(column)) {
         if (column.decimals == 0 && isIntegerKind(m_kind))
-            return codec::integer(d->activeImage(), column).value_or(0);
-        return roundToInteger(codec::number(d->activeImage(), column).value_or(0.0));
+            return reader.integer();
+        return roundToInteger(reader.number());
     }
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false) ? 1 : 0;
+        return reader.logical() ? 1 : 0;
     return format::strToInt64(QString::fromUtf8(asBytes()).trimmed());
 }
 
@@ -173,16 +342,16 @@ double Field::asFloat() const
 {
     if (m_calculated)
         return value().toDouble();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return 0.0;
     if (m_kind == Kind::Text || m_kind == Kind::Memo)
         return format::strToFloat(asString().trimmed());
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
+    const FieldDescriptor &column = reader.column();
     if (isNumericColumn(column))
-        return codec::number(d->activeImage(), column).value_or(0.0);
+        return reader.number();
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false) ? 1.0 : 0.0;
+        return reader.logical() ? 1.0 : 0.0;
     return format::strToFloat(QString::fromUtf8(asBytes()).trimmed());
 }
 
@@ -190,14 +359,14 @@ bool Field::asBoolean() const
 {
     if (m_calculated)
         return value().toBool();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return false;
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
+    const FieldDescriptor &column = reader.column();
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false);
+        return reader.logical();
     if (isNumericColumn(column))
-        return codec::number(d->activeImage(), column).value_or(0.0) != 0.0;
+        return reader.number() != 0.0;
     const auto parsed = parseLogical(QString::fromUtf8(asBytes()));
     if (!parsed)
         throw format::ConversionError(QStringLiteral("„%1” nem érvényes logikai érték").arg(QString::fromUtf8(asBytes())));
@@ -208,12 +377,11 @@ QDate Field::asDate() const
 {
     if (m_calculated)
         return value().toDate();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return {};
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Date)
-        return codec::date(d->activeImage(), column).value_or(QDate());
+    if (reader.column().type == FieldType::Date)
+        return reader.date();
     return format::strToDate(QString::fromUtf8(asBytes()).trimmed());
 }
 

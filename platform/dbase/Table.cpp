@@ -4,16 +4,21 @@
 #include "platform/dbase/file/Collation.h"
 #include "platform/dbase/file/DbaseError.h"
 #include "platform/dbase/file/RecordCodec.h"
+#include "platform/format/Formats.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiHash>
+#include <QSet>
 
 #include <algorithm>
 
 namespace dbase {
 
 namespace {
+
+// How much a walk through record order reads at once.
+constexpr qint64 kReadAheadBytes = 128 * 1024;
 
 // Every open table component by the file it holds, so a write through one
 // can tell the others that their rows have changed.
@@ -124,9 +129,28 @@ QByteArray Table::Private::memoText(int columnIndex)
 {
     auto &store = view ? view->memos : memos;
     auto it = store.find(columnIndex);
-    if (it == store.end())
-        it = store.insert(columnIndex, file->readMemo(activeImage(), columnIndex));
+    if (it == store.end()) {
+        QByteArray text;
+        try {
+            text = file->readMemo(activeImage(), columnIndex);
+        } catch (const DbaseError &error) {
+            damaged(columnIndex, error.message());
+        }
+        // Memo text holds no zero byte: such a block is not the memo's.
+        if (text.contains('\0'))
+            damaged(columnIndex, QStringLiteral("a memóblokk nem szöveget tartalmaz"));
+        it = store.insert(columnIndex, text);
+    }
     return *it;
+}
+
+void Table::Private::damaged(int columnIndex, const QString &what) const
+{
+    const quint32 recno = view ? view->recno : (state == DataSetState::Insert ? 0 : current);
+    const QString field = QString::fromUtf8(column(columnIndex).name);
+    const QString where = recno == 0 ? QStringLiteral("az új rekord %1 mezőjében").arg(field)
+                                     : QStringLiteral("a(z) %1. rekord %2 mezőjében").arg(recno).arg(field);
+    throw DamagedValueError(tableName, QStringLiteral("%1 sérült adat áll (%2)").arg(where, what));
 }
 
 bool Table::Private::isVisible(quint32 recno, QByteArrayView image) const
@@ -141,7 +165,9 @@ bool Table::Private::isVisible(quint32 recno) const
 {
     if (recno == 0 || recno > file->recordCount())
         return false;
-    return isVisible(recno, file->readRecord(recno));
+    if (!filter && shared->hasLive())
+        return shared->live().contains(recno);
+    return isVisible(recno, readImage(recno));
 }
 
 QByteArray Table::Private::masterKey() const
@@ -163,101 +189,335 @@ bool Table::Private::inRange(QByteArrayView key) const
     return std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
 }
 
-Table::Private::OrderKey Table::Private::currentOrderKey() const
+QByteArray Table::Private::readImage(quint32 recno) const
 {
-    OrderKey key;
-    key.tag = tag;
-    key.filter = filter ? filterText : QString();
-    key.linked = !master.isNull();
-    if (key.linked)
-        key.masterKey = masterKey();
-    return key;
-}
-
-void Table::Private::ensureRowsCurrent() const
-{
-    const OrderKey key = currentOrderKey();
-    if (!rowsValid || rowsGeneration != file->generation()) {
-        parkedRows.clear();
-        rows = RowList();
-        rowsKey = key;
-        rowsGeneration = file->generation();
-        rowsValid = true;
-        return;
-    }
-    if (key == rowsKey)
-        return;
-    parkedRows.insert_or_assign(rowsKey, std::move(rows));
-    const auto parked = parkedRows.find(key);
-    if (parked != parkedRows.end()) {
-        rows = std::move(parked->second);
-        parkedRows.erase(parked);
-    } else {
-        rows = RowList();
-    }
-    rowsKey = key;
-}
-
-bool Table::Private::extendRows(size_t wanted) const
-{
-    ensureRowsCurrent();
-    while (rows.recnos.size() < wanted && !rows.complete) {
-        quint32 candidate = 0;
-        if (tag < 0) {
-            if (rows.nextRecno > file->recordCount()) {
-                rows.complete = true;
-                break;
-            }
-            candidate = rows.nextRecno++;
-        } else {
-            if (!rows.cursor)
-                rows.cursor.emplace(file, tag);
-            bool positioned = false;
-            if (!rows.cursorStarted) {
-                rows.cursorStarted = true;
-                positioned = master ? rows.cursor->seek(masterKey()) : rows.cursor->first();
-            } else {
-                positioned = rows.cursor->next();
-            }
-            if (!positioned || !inRange(rows.cursor->key())) {
-                rows.complete = true;
-                break;
-            }
-            candidate = rows.cursor->recno();
+    const quint64 generation = file->generation();
+    if (recno == lastRecno && generation == lastGeneration && !lastImage.isNull())
+        return lastImage;
+    const qint64 length = file->recordLength();
+    const bool inWindow = window.count > 0 && window.generation == generation && recno >= window.first
+        && recno - window.first < window.count;
+    if (!inWindow && recno == lastRecno + 1 && lastRecno != 0 && recno <= file->recordCount()) {
+        // The walk goes on through record order: the records after this one
+        // come in the same read.
+        window.count = std::min<quint32>(quint32(std::max<qint64>(1, kReadAheadBytes / length)),
+                                         file->recordCount() - recno + 1);
+        window.data.resize(qint64(window.count) * length);
+        try {
+            file->readRecords(recno, window.count, window.data.data());
+        } catch (...) {
+            window.count = 0;
+            throw;
         }
-        if (candidate == 0 || candidate > file->recordCount() || !isVisible(candidate))
-            continue;
-        if (rows.rowOfRecno.size() <= candidate)
-            rows.rowOfRecno.resize(std::max<size_t>(candidate + 1, file->recordCount() + 1), -1);
-        if (rows.rowOfRecno[candidate] >= 0)
-            continue; // an index that lists a record twice must not show it twice
-        rows.rowOfRecno[candidate] = static_cast<int>(rows.recnos.size());
-        rows.recnos.push_back(candidate);
+        window.first = recno;
+        window.generation = generation;
     }
-    return rows.recnos.size() >= wanted;
+    QByteArray image;
+    if (window.count > 0 && window.generation == generation && recno >= window.first && recno - window.first < window.count)
+        image = QByteArray(window.data.constData() + qint64(recno - window.first) * length, length);
+    else
+        image = file->readRecord(recno);
+    lastRecno = recno;
+    lastGeneration = generation;
+    lastImage = image;
+    return image;
 }
 
-void Table::Private::dropRow(size_t row) const
+void Table::Private::written(quint32 recno, QByteArrayView before, const QByteArray &after, quint64 generationBefore)
 {
-    const quint32 recno = rows.recnos[row];
-    rows.recnos.erase(rows.recnos.begin() + static_cast<std::ptrdiff_t>(row));
-    rows.rowOfRecno[recno] = -1;
-    for (size_t i = row; i < rows.recnos.size(); ++i)
-        rows.rowOfRecno[rows.recnos[i]] = static_cast<int>(i);
+    shared->written(recno, before, after);
+    const quint64 generation = file->generation();
+    if (window.count > 0 && window.generation == generationBefore) {
+        if (recno >= window.first && recno - window.first < window.count)
+            memcpy(window.data.data() + qint64(recno - window.first) * after.size(), after.constData(), size_t(after.size()));
+        window.generation = generation;
+    }
+    lastRecno = recno;
+    lastGeneration = generation;
+    lastImage = after;
+}
+
+void Table::Private::ensureRange() const
+{
+    const quint64 generation = file->generation();
+    const QByteArray key = masterKey();
+    const QString filterName = filterKey();
+    if (range.valid && range.generation == generation && range.tag == tag && range.filter == filterName
+        && range.masterKey == key)
+        return;
+    range.valid = false;
+    range.recnos.clear();
+    QSet<quint32> seen;
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.seek(key); more && inRange(cursor.key()); more = cursor.next()) {
+        const quint32 recno = cursor.recno();
+        // An index that lists a record twice must not show it twice.
+        if (seen.contains(recno) || !isVisible(recno))
+            continue;
+        seen.insert(recno);
+        range.recnos.push_back(recno);
+    }
+    range.valid = true;
+    range.generation = generation;
+    range.tag = tag;
+    range.filter = filterName;
+    range.masterKey = key;
+}
+
+const RowOrder *Table::Private::builtOrder() const
+{
+    return ranged() ? nullptr : shared->builtOrder(tag, filterKey());
+}
+
+size_t Table::Private::rowTotal() const
+{
+    if (ranged()) {
+        ensureRange();
+        return range.recnos.size();
+    }
+    return shared->order(tag, filterKey()).size();
+}
+
+quint32 Table::Private::rowAt(size_t row) const
+{
+    if (ranged()) {
+        ensureRange();
+        return row < range.recnos.size() ? range.recnos[row] : 0;
+    }
+    return shared->order(tag, filterKey()).at(row);
 }
 
 int Table::Private::rowOf(quint32 recno) const
 {
     if (recno == 0)
         return -1;
-    ensureRowsCurrent();
-    for (;;) {
-        if (recno < rows.rowOfRecno.size() && rows.rowOfRecno[recno] >= 0)
-            return rows.rowOfRecno[recno];
-        if (rows.complete)
-            return -1;
-        extendRows(rows.recnos.size() + 256);
+    if (ranged()) {
+        ensureRange();
+        const auto it = std::find(range.recnos.begin(), range.recnos.end(), recno);
+        return it == range.recnos.end() ? -1 : int(it - range.recnos.begin());
     }
+    return shared->order(tag, filterKey()).rowOf(recno);
+}
+
+bool Table::Private::inOrder(quint32 recno) const
+{
+    if (recno == 0)
+        return false;
+    if (ranged()) {
+        ensureRange();
+        return std::find(range.recnos.begin(), range.recnos.end(), recno) != range.recnos.end();
+    }
+    if (const RowOrder *order = builtOrder())
+        return order->contains(recno);
+    return isVisible(recno);
+}
+
+quint32 Table::Private::edge(bool last) const
+{
+    if (ranged()) {
+        ensureRange();
+        return range.recnos.empty() ? 0 : (last ? range.recnos.back() : range.recnos.front());
+    }
+    if (const RowOrder *order = builtOrder())
+        return order->isEmpty() ? 0 : order->at(last ? order->size() - 1 : 0);
+    const quint32 records = file->recordCount();
+    if (tag < 0) {
+        for (quint32 i = 0; i < records; ++i) {
+            const quint32 recno = last ? records - i : i + 1;
+            if (isVisible(recno))
+                return recno;
+        }
+        return 0;
+    }
+    TagCursor cursor(file, tag);
+    for (bool more = last ? cursor.last() : cursor.first(); more; more = last ? cursor.prior() : cursor.next()) {
+        const quint32 recno = cursor.recno();
+        if (isVisible(recno)) {
+            walker = std::move(cursor);
+            return recno;
+        }
+    }
+    return 0;
+}
+
+std::optional<quint32> Table::Private::step(quint32 from, bool forward) const
+{
+    if (ranged()) {
+        ensureRange();
+        const auto it = std::find(range.recnos.begin(), range.recnos.end(), from);
+        if (it == range.recnos.end())
+            return std::nullopt;
+        if (forward)
+            return it + 1 == range.recnos.end() ? 0 : *(it + 1);
+        return it == range.recnos.begin() ? 0 : *(it - 1);
+    }
+    if (const RowOrder *order = builtOrder()) {
+        const int row = order->rowOf(from);
+        if (row < 0)
+            return std::nullopt;
+        if (forward)
+            return order->at(size_t(row) + 1);
+        return row == 0 ? 0 : order->at(size_t(row) - 1);
+    }
+    if (!isVisible(from))
+        return std::nullopt;
+    const quint32 records = file->recordCount();
+    if (tag < 0) {
+        for (quint32 recno = forward ? from + 1 : from - 1; recno >= 1 && recno <= records; forward ? ++recno : --recno) {
+            if (isVisible(recno))
+                return recno;
+        }
+        return 0;
+    }
+    if (!walker || walker->tag() != tag || walker->recno() != from) {
+        walker.emplace(file, tag);
+        if (!walker->seekRecord(from)) {
+            walker.reset();
+            return std::nullopt;
+        }
+    }
+    while (forward ? walker->next() : walker->prior()) {
+        const quint32 recno = walker->recno();
+        if (recno != from && isVisible(recno))
+            return recno;
+    }
+    return 0;
+}
+
+int Table::Private::locateTag(const FieldDescriptor &column, bool caseInsensitive) const
+{
+    if (column.type != FieldType::Character)
+        return -1;
+    const QByteArray name = column.name.toUpper();
+    int plain = -1;
+    int upper = -1;
+    for (int t = 0; t < file->tagCount(); ++t) {
+        const TagDescriptor &desc = file->tag(t);
+        if (desc.descending || desc.keyType != 'C')
+            continue;
+        const QByteArray expression = desc.expression.trimmed().toUpper();
+        const bool isPlain = expression == name;
+        const bool isUpper = expression == "UPPER(" + name + ")";
+        if ((isPlain || isUpper) && t == tag)
+            return t; // the current order's own tag also gives the first match at once
+        if (isPlain && plain < 0)
+            plain = t;
+        if (isUpper && upper < 0)
+            upper = t;
+    }
+    if (caseInsensitive)
+        return upper >= 0 ? upper : plain;
+    return plain >= 0 ? plain : upper;
+}
+
+std::vector<quint32> Table::Private::tagMatches(int searched, const QString &wanted, bool caseInsensitive,
+                                                bool firstOnly,
+                                                const std::function<bool(QByteArrayView)> &matches) const
+{
+    std::vector<quint32> found;
+    const TagDescriptor &desc = file->tag(searched);
+    if (wanted.toUtf8().size() > desc.keyLength)
+        return found;
+    const bool upperTag = desc.expression.trimmed().toUpper().startsWith("UPPER(");
+    // Every spelling of the key that the comparison accepts, lowest first, so
+    // that the candidates come in the tag's order.
+    QList<QList<QByteArray>> variants;
+    for (const char32_t codePoint : wanted.toUcs4()) {
+        QList<QByteArray> spellings =
+            caseInsensitive ? caseVariants(codePoint) : QList<QByteArray>{QString::fromUcs4(&codePoint, 1).toUtf8()};
+        if (upperTag) {
+            QList<QByteArray> mapped;
+            for (const QByteArray &spelling : spellings) {
+                const QByteArray upper = upperKeyBytes(spelling);
+                if (!mapped.contains(upper))
+                    mapped.append(upper);
+            }
+            spellings = mapped;
+        }
+        std::sort(spellings.begin(), spellings.end(), [this, searched](const QByteArray &a, const QByteArray &b) {
+            return file->compareKeys(searched, a, b) < 0;
+        });
+        variants.append(spellings);
+    }
+    const quint32 records = file->recordCount();
+    QSet<quint32> seen;
+    TagCursor cursor(file, searched);
+    const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
+        if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
+            return false;
+        if (position == variants.size()) {
+            do {
+                if (!cursor.key().startsWith(prefix))
+                    return false;
+                const quint32 recno = cursor.recno();
+                if (recno == 0 || recno > records || seen.contains(recno))
+                    continue;
+                seen.insert(recno);
+                const QByteArray image = readImage(recno);
+                if (!isVisible(recno, image) || !matches(image))
+                    continue;
+                if (ranged() && !inRange(file->keyFor(tag, image)))
+                    continue;
+                found.push_back(recno);
+                if (firstOnly)
+                    return true;
+            } while (cursor.next());
+            return false;
+        }
+        for (const QByteArray &spelling : variants.at(position)) {
+            if (search(prefix + spelling, position + 1))
+                return true;
+        }
+        return false;
+    };
+    search(QByteArray(), 0);
+    return found;
+}
+
+quint32 Table::Private::firstInOrder(const std::vector<quint32> &candidates) const
+{
+    if (candidates.size() == 1)
+        return candidates.front();
+    const auto firstBy = [&](auto rank) {
+        quint32 best = 0;
+        qint64 bestRank = 0;
+        for (const quint32 recno : candidates) {
+            const qint64 r = rank(recno);
+            if (r >= 0 && (best == 0 || r < bestRank)) {
+                best = recno;
+                bestRank = r;
+            }
+        }
+        return best;
+    };
+    if (ranged() || builtOrder())
+        return firstBy([this](quint32 recno) { return qint64(rowOf(recno)); });
+    if (tag < 0)
+        return *std::min_element(candidates.begin(), candidates.end());
+    // A tag order not built: the lowest key wins; among equal keys the tag
+    // itself tells which comes first.
+    const bool descending = file->tag(tag).descending;
+    std::vector<std::pair<QByteArray, quint32>> keyed;
+    for (const quint32 recno : candidates)
+        keyed.emplace_back(file->keyFor(tag, readImage(recno)), recno);
+    const auto before = [&](const QByteArray &a, const QByteArray &b) {
+        const int c = file->compareKeys(tag, a, b);
+        return descending ? c > 0 : c < 0;
+    };
+    const QByteArray lowest =
+        std::min_element(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) { return before(a.first, b.first); })
+            ->first;
+    std::vector<quint32> tied;
+    for (const auto &[key, recno] : keyed)
+        if (file->compareKeys(tag, key, lowest) == 0)
+            tied.push_back(recno);
+    if (tied.size() == 1)
+        return tied.front();
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.seek(lowest); more && file->compareKeys(tag, cursor.key(), lowest) == 0; more = cursor.next())
+        if (std::find(tied.begin(), tied.end(), cursor.recno()) != tied.end())
+            return cursor.recno();
+    return tied.front();
 }
 
 void Table::Private::calculate()
@@ -279,10 +539,11 @@ void Table::Private::calculate()
 void Table::Private::load(quint32 recno)
 {
     current = recno;
-    buffer = file->readRecord(recno);
+    buffer = readImage(recno);
     memos.clear();
     memosEdited.clear();
     modified = false;
+    decimalPoint = format::decimalSeparator();
     calculate();
 }
 
@@ -295,6 +556,7 @@ void Table::Private::loadNone()
     modified = false;
     bof = true;
     eof = true;
+    decimalPoint = format::decimalSeparator();
     calculate();
 }
 
@@ -354,14 +616,22 @@ void Table::Private::notifyOthers()
         if (other == q)
             continue;
         Private *o = other->d.get();
-        o->invalidateRows();
         if (o->state == DataSetState::Browse && o->current != 0 && o->current <= file->recordCount()) {
-            o->buffer = file->readRecord(o->current);
+            o->buffer = o->readImage(o->current);
             o->memos.clear();
             o->calculate();
         }
         o->notifyDataSetChanged();
     }
+}
+
+void Table::Private::forgetReads()
+{
+    window.count = 0;
+    lastRecno = 0;
+    lastImage.clear();
+    walker.reset();
+    range.valid = false;
 }
 
 // ---------------------------------------------------------------- Table
@@ -442,6 +712,7 @@ void Table::setIndexName(const QString &tag)
     d->tag = tag.isEmpty() ? -1 : d->file->tagIndex(tag.toUtf8());
     if (d->tag >= 0 && d->file->tag(d->tag).descending && d->master)
         d->tag = -1;
+    d->walker.reset();
     d->notifyDataSetChanged();
 }
 
@@ -482,7 +753,7 @@ void Table::setFiltered(bool on)
         d->filter.reset();
     if (!wasActive && !d->filter)
         return;
-    if (d->current != 0 && d->rowOf(d->current) < 0)
+    if (d->current != 0 && !d->inOrder(d->current))
         first();
     d->notifyDataSetChanged();
 }
@@ -534,15 +805,18 @@ void Table::open()
     d->file = DbfFile::open(path, d->exclusive, d->indexDefs);
     openTables().insert(d->file.get(), this);
     try {
+        d->shared = SharedRows::of(d->file);
+        d->forgetReads();
         d->bindFields();
         d->tag = d->indexName.isEmpty() ? -1 : d->file->tagIndex(d->indexName.toUtf8());
         if (d->filtered && !d->filterText.trimmed().isEmpty())
             d->filter.emplace(d->filterText, d->file->fields());
-        d->invalidateRows();
         d->state = DataSetState::Browse;
         first();
     } catch (...) {
         openTables().remove(d->file.get(), this);
+        d->forgetReads();
+        d->shared.reset();
         d->file.reset();
         d->state = DataSetState::Inactive;
         d->filter.reset();
@@ -564,8 +838,8 @@ void Table::close()
     openTables().remove(d->file.get(), this);
     d->state = DataSetState::Inactive;
     d->filter.reset();
-    d->rows = RowList();
-    d->rowsValid = false;
+    d->forgetReads();
+    d->shared.reset();
     d->current = 0;
     d->buffer.clear();
     d->memos.clear();
@@ -627,11 +901,20 @@ void Table::post()
     QList<MemoChange> memos;
     for (auto it = d->memosEdited.cbegin(); it != d->memosEdited.cend(); ++it)
         memos.append({it.key(), d->memos.value(it.key())});
-    if (d->state == DataSetState::Insert)
-        d->current = d->file->append(d->buffer, memos);
-    else
-        d->file->update(d->current, d->buffer, memos);
-    d->invalidateRows();
+    const bool inserting = d->state == DataSetState::Insert;
+    d->shared->sync();
+    const quint64 generation = d->file->generation();
+    const QByteArray before = inserting ? QByteArray() : d->readImage(d->current);
+    try {
+        if (inserting)
+            d->current = d->file->append(d->buffer, memos);
+        else
+            d->file->update(d->current, d->buffer, memos);
+    } catch (...) {
+        d->shared->drop();
+        throw;
+    }
+    d->written(d->current, before, d->file->readRecord(d->current), generation);
     d->state = DataSetState::Browse;
     d->load(d->current);
     d->notifyOthers();
@@ -651,9 +934,8 @@ void Table::cancel()
         d->load(d->current);
     } else if (wasInsert) {
         // Appending on an empty table, or after the record it started from was deleted.
-        d->invalidateRows();
-        if (d->extendRows(1))
-            d->load(d->rows.recnos.front());
+        if (const quint32 first = d->edge(false))
+            d->load(first);
         else
             d->loadNone();
     }
@@ -677,25 +959,28 @@ void Table::deleteRecord()
     d->requireWritable();
     if (d->state == DataSetState::Edit)
         cancel();
-    const int row = d->rowOf(d->current);
-    const bool rowsCurrent = d->rowsValid && d->rowsGeneration == d->file->generation();
-    d->file->setDeleted(d->current, true);
-    if (rowsCurrent && row >= 0) {
-        // The order lost one record and nothing else changed: take it out
-        // instead of reading the order again, so that deleting record after
-        // record stays cheap in a large table.
-        d->dropRow(static_cast<size_t>(row));
-        d->rowsGeneration = d->file->generation();
-        d->parkedRows.clear();
-    } else {
-        d->invalidateRows();
+    // The record after it becomes current, or at the end the one before it.
+    const quint32 recno = d->current;
+    const std::optional<quint32> following = d->step(recno, true);
+    const quint32 preceding = following ? d->step(recno, false).value_or(0) : 0;
+    d->shared->sync();
+    const quint64 generation = d->file->generation();
+    QByteArray image = d->readImage(recno);
+    try {
+        d->file->setDeleted(recno, true);
+    } catch (...) {
+        d->shared->drop();
+        throw;
     }
-    if (row >= 0 && d->extendRows(static_cast<size_t>(row) + 1)) {
-        d->load(d->rows.recnos[static_cast<size_t>(row)]);
-        d->bof = row == 0;
+    const QByteArray before = image;
+    image[0] = '*';
+    d->written(recno, before, image, generation);
+    if (following && *following != 0) {
+        d->load(*following);
+        d->bof = preceding == 0;
         d->eof = false;
-    } else if (row > 0 && d->extendRows(static_cast<size_t>(row))) {
-        d->load(d->rows.recnos[static_cast<size_t>(row) - 1]);
+    } else if (preceding != 0) {
+        d->load(preceding);
         d->bof = false;
         d->eof = true;
     } else {
@@ -710,8 +995,15 @@ void Table::emptyTable()
 {
     d->requireWritable();
     d->state = DataSetState::Browse;
-    d->file->zap();
-    d->invalidateRows();
+    try {
+        d->file->zap();
+    } catch (...) {
+        d->shared->drop();
+        d->forgetReads();
+        throw;
+    }
+    d->shared->drop();
+    d->forgetReads();
     d->loadNone();
     d->notifyOthers();
     if (d->disableCount == 0) {
@@ -725,8 +1017,8 @@ void Table::refresh()
 {
     d->requireActive();
     d->checkBrowseMode();
-    d->invalidateRows();
-    if (d->current != 0 && d->rowOf(d->current) >= 0)
+    d->forgetReads(); // the current record is read again
+    if (d->current != 0 && d->inOrder(d->current))
         d->load(d->current);
     else
         first();
@@ -737,8 +1029,8 @@ void Table::first()
 {
     d->requireActive();
     d->checkBrowseMode();
-    if (d->extendRows(1)) {
-        d->load(d->rows.recnos.front());
+    if (const quint32 recno = d->edge(false)) {
+        d->load(recno);
         d->bof = true;
         d->eof = false;
     } else {
@@ -751,9 +1043,8 @@ void Table::last()
 {
     d->requireActive();
     d->checkBrowseMode();
-    d->extendRows(std::numeric_limits<size_t>::max());
-    if (!d->rows.recnos.empty()) {
-        d->load(d->rows.recnos.back());
+    if (const quint32 recno = d->edge(true)) {
+        d->load(recno);
         d->bof = false;
         d->eof = true;
     } else {
@@ -766,40 +1057,44 @@ void Table::next()
 {
     d->requireActive();
     d->checkBrowseMode();
-    const int row = d->rowOf(d->current);
-    if (row < 0) {
+    if (d->current == 0) {
+        d->eof = true;
+        return;
+    }
+    const std::optional<quint32> following = d->step(d->current, true);
+    if (!following) {
         // The current record has left the order (deleted or filtered out elsewhere).
-        if (d->current == 0) {
-            d->eof = true;
-            return;
-        }
         first();
         return;
     }
-    if (d->extendRows(static_cast<size_t>(row) + 2)) {
-        d->load(d->rows.recnos[static_cast<size_t>(row) + 1]);
-        d->bof = false;
-        d->eof = false;
-        d->notifyRecordMoved();
-    } else {
+    if (*following == 0) {
         d->eof = true;
+        return;
     }
+    d->load(*following);
+    d->bof = false;
+    d->eof = false;
+    d->notifyRecordMoved();
 }
 
 void Table::prior()
 {
     d->requireActive();
     d->checkBrowseMode();
-    const int row = d->rowOf(d->current);
-    if (row <= 0) {
-        if (row < 0 && d->current != 0) {
-            first();
-            return;
-        }
+    if (d->current == 0) {
         d->bof = true;
         return;
     }
-    d->load(d->rows.recnos[static_cast<size_t>(row) - 1]);
+    const std::optional<quint32> preceding = d->step(d->current, false);
+    if (!preceding) {
+        first();
+        return;
+    }
+    if (*preceding == 0) {
+        d->bof = true;
+        return;
+    }
+    d->load(*preceding);
     d->bof = false;
     d->eof = false;
     d->notifyRecordMoved();
@@ -812,7 +1107,7 @@ bool Table::isEmpty() const
 {
     if (!isActive())
         return true;
-    return !d->extendRows(1);
+    return d->edge(false) == 0;
 }
 
 int Table::recNo() const
@@ -826,8 +1121,7 @@ int Table::recordCount() const
 {
     if (!isActive())
         return 0;
-    d->extendRows(std::numeric_limits<size_t>::max());
-    return static_cast<int>(d->rows.recnos.size());
+    return static_cast<int>(d->rowTotal());
 }
 
 bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions options)
@@ -837,8 +1131,7 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
     const Field *field = findField(fieldName);
     if (!field || field->column() < 0)
         return false;
-    const int columnIndex = field->column();
-    const FieldDescriptor &column = d->column(columnIndex);
+    const FieldDescriptor &column = d->column(field->column());
     const QString wanted = key.toString();
     const Qt::CaseSensitivity sensitivity = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
@@ -855,71 +1148,22 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
     };
 
     quint32 found = 0;
-    const TagDescriptor *tag = d->tag >= 0 ? &d->file->tag(d->tag) : nullptr;
-    const QByteArray expression = tag ? tag->expression.trimmed().toUpper() : QByteArray();
-    const QByteArray columnName = column.name.toUpper();
-    const bool upperTag = expression == "UPPER(" + columnName + ")";
-    const bool indexUsable = tag && !tag->descending && tag->keyType == 'C'
-        && column.type == FieldType::Character && (expression == columnName || upperTag);
-
-    if (indexUsable) {
-        // Walk the candidates in the tag's order: every spelling of the key
-        // that the comparison accepts, lowest first, so the first record that
-        // passes is the first match of the current order.
-        QList<QList<QByteArray>> variants;
-        for (const char32_t codePoint : wanted.toUcs4()) {
-            QList<QByteArray> spellings = options.caseInsensitive
-                ? caseVariants(codePoint)
-                : QList<QByteArray>{QString::fromUcs4(&codePoint, 1).toUtf8()};
-            if (upperTag) {
-                QList<QByteArray> mapped;
-                for (const QByteArray &spelling : spellings) {
-                    const QByteArray upper = upperKeyBytes(spelling);
-                    if (!mapped.contains(upper))
-                        mapped.append(upper);
-                }
-                spellings = mapped;
-            }
-            std::sort(spellings.begin(), spellings.end(), [this](const QByteArray &a, const QByteArray &b) {
-                return d->file->compareKeys(d->tag, a, b) < 0;
-            });
-            variants.append(spellings);
-        }
-        if (QByteArray(wanted.toUtf8()).size() > tag->keyLength)
-            return false;
-        TagCursor cursor(d->file, d->tag);
-        const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
-            if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
-                return false;
-            if (position == variants.size()) {
-                do {
-                    if (!cursor.key().startsWith(prefix))
-                        return false;
-                    const quint32 recno = cursor.recno();
-                    if (!d->inRange(cursor.key()) || recno == 0 || recno > d->file->recordCount())
-                        continue;
-                    const QByteArray image = d->file->readRecord(recno);
-                    if (d->isVisible(recno, image) && matches(image)) {
-                        found = recno;
-                        return true;
-                    }
-                } while (cursor.next());
-                return false;
-            }
-            for (const QByteArray &spelling : variants.at(position)) {
-                if (search(prefix + spelling, position + 1))
-                    return true;
-            }
-            return false;
-        };
-        search(QByteArray(), 0);
+    const int searched = d->locateTag(column, options.caseInsensitive);
+    if (searched >= 0) {
+        // The first candidate in the searched tag is the answer when that tag
+        // is the current order; otherwise every candidate is collected and
+        // the current order decides among them.
+        const std::vector<quint32> candidates =
+            d->tagMatches(searched, wanted, options.caseInsensitive, searched == d->tag, matches);
+        found = candidates.empty() ? 0 : searched == d->tag ? candidates.front() : d->firstInOrder(candidates);
     } else {
-        for (size_t row = 0; d->extendRows(row + 1); ++row) {
-            const quint32 recno = d->rows.recnos[row];
-            if (matches(d->file->readRecord(recno))) {
+        for (quint32 recno = d->edge(false); recno != 0;) {
+            if (matches(d->readImage(recno))) {
                 found = recno;
                 break;
             }
+            const std::optional<quint32> following = d->step(recno, true);
+            recno = following ? *following : 0;
         }
     }
     if (found == 0)
@@ -991,11 +1235,12 @@ void Table::withRow(int row, const std::function<void()> &fn) const
         fn();
         return;
     }
-    if (!d->extendRows(static_cast<size_t>(row) + 1))
+    const quint32 recno = d->rowAt(static_cast<size_t>(row));
+    if (recno == 0)
         return;
     Private::View view;
-    view.recno = d->rows.recnos[static_cast<size_t>(row)];
-    view.image = d->file->readRecord(view.recno);
+    view.recno = recno;
+    view.image = d->readImage(recno);
     Private::View *previous = d->view;
     d->view = &view;
     struct Restore
@@ -1004,6 +1249,7 @@ void Table::withRow(int row, const std::function<void()> &fn) const
         Private::View *previous;
         ~Restore() { p->view = previous; }
     } restore{d.get(), previous};
+    d->decimalPoint = format::decimalSeparator();
     d->calculate();
     fn();
 }
@@ -1014,9 +1260,10 @@ void Table::moveToRow(int row)
     if (row == currentRow())
         return;
     d->checkBrowseMode();
-    if (row < 0 || !d->extendRows(static_cast<size_t>(row) + 1))
+    const quint32 recno = row < 0 ? 0 : d->rowAt(static_cast<size_t>(row));
+    if (recno == 0)
         return;
-    d->load(d->rows.recnos[static_cast<size_t>(row)]);
+    d->load(recno);
     d->bof = row == 0;
     d->eof = false;
     d->notifyRecordMoved();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -101,6 +102,10 @@ public:
     bool lowerBound(int t, QByteArrayView key, bool prefix, Path &path) const;
     bool find(int t, QByteArrayView key, quint32 recno, Path &path) const;
     QByteArray keyAt(int t, const Path &path) const;
+    // Visits every entry of tag t in order, reading each page once past the
+    // page cache (a whole walk must not push out the pages that seeks use),
+    // until `visit` returns false.
+    void walk(int t, const std::function<bool(quint32 recno, QByteArrayView key)> &visit) const;
 
     // Reads the inner pages of tag t (a small part of the tree): empty when
     // every page is reached exactly once and all leaves lie at one depth.
