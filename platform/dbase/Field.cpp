@@ -70,11 +70,6 @@ QByteArrayView trimmedBytes(QByteArrayView bytes)
     return bytes;
 }
 
-bool isDigits(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::optional<double> parseNumber(QByteArrayView text)
 {
     if (!text.isEmpty() && text.front() == '+')
@@ -92,38 +87,54 @@ std::optional<double> parseNumber(QByteArrayView text)
 // converting it twice. No value where the digits alone cannot tell.
 std::optional<QString> generalForm(QByteArrayView text, QChar point)
 {
-    const bool negative = !text.isEmpty() && text.front() == '-';
-    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+'))
-        text = text.sliced(1);
-    const qsizetype dot = text.indexOf('.');
-    QByteArrayView integer = dot < 0 ? text : text.first(dot);
-    QByteArrayView fraction = dot < 0 ? QByteArrayView() : text.sliced(dot + 1);
-    if ((integer.isEmpty() && fraction.isEmpty()) || !isDigits(integer) || !isDigits(fraction))
-        return std::nullopt;
-    while (!integer.isEmpty() && integer.front() == '0')
-        integer = integer.sliced(1);
-    while (!fraction.isEmpty() && fraction.back() == '0')
-        fraction.chop(1);
-    if (integer.isEmpty() && fraction.isEmpty())
+    const char *at = text.begin();
+    const char *const end = text.end();
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+'))
+        ++at;
+    const char *const start = at;
+    while (at != end && *at == '0')
+        ++at;
+    const char *const integer = at;
+    while (at != end && *at >= '0' && *at <= '9')
+        ++at;
+    const char *const integerEnd = at;
+    const char *fraction = at;
+    const char *fractionEnd = at;
+    if (at != end && *at == '.') {
+        fraction = ++at;
+        while (at != end && *at >= '0' && *at <= '9')
+            ++at;
+        fractionEnd = at;
+    }
+    if (at != end || (integerEnd == start && fractionEnd == fraction))
+        return std::nullopt; // not plain digits (an exponent, or no number at all)
+    while (fractionEnd != fraction && fractionEnd[-1] == '0')
+        --fractionEnd;
+    const qsizetype integerDigits = integerEnd - integer;
+    const qsizetype fractionDigits = fractionEnd - fraction;
+    if (integerDigits == 0 && fractionDigits == 0)
         return QStringLiteral("0");
     qsizetype zeros = 0;
-    if (integer.isEmpty())
-        while (fraction.at(zeros) == '0')
+    if (integerDigits == 0)
+        while (fraction[zeros] == '0')
             ++zeros;
     // Beyond these the general form rounds or turns to an exponent.
-    if (integer.size() + fraction.size() - zeros > 15 || zeros > 4)
+    if (integerDigits + fractionDigits - zeros > 15 || zeros > 4)
         return std::nullopt;
-    QString result;
-    result.reserve(integer.size() + fraction.size() + 3);
+    QString result((negative ? 1 : 0) + std::max<qsizetype>(integerDigits, 1) + (fractionDigits > 0 ? fractionDigits + 1 : 0),
+                   Qt::Uninitialized);
+    QChar *out = result.data();
     if (negative)
-        result += QLatin1Char('-');
-    if (integer.isEmpty())
-        result += QLatin1Char('0');
-    else
-        result += QLatin1StringView(integer.data(), integer.size());
-    if (!fraction.isEmpty()) {
-        result += point;
-        result += QLatin1StringView(fraction.data(), fraction.size());
+        *out++ = QLatin1Char('-');
+    if (integerDigits == 0)
+        *out++ = QLatin1Char('0');
+    for (const char *digit = integer; digit != integerEnd; ++digit)
+        *out++ = QLatin1Char(*digit);
+    if (fractionDigits > 0) {
+        *out++ = point;
+        for (const char *digit = fraction; digit != fractionEnd; ++digit)
+            *out++ = QLatin1Char(*digit);
     }
     return result;
 }
@@ -136,37 +147,41 @@ std::optional<QString> generalForm(QByteArrayView text, QChar point)
 class FieldReader
 {
 public:
-    explicit FieldReader(const Field &field) : m_field(field), m_d(field.table()->d.get()) {}
-
-    bool bound() const { return m_field.column() >= 0 && m_d->file; }
-    const FieldDescriptor &column() const { return m_d->column(m_field.column()); }
-    QByteArrayView bytes() const
+    explicit FieldReader(const Field &field) : m_field(field), m_d(field.table()->d.get())
     {
-        const FieldDescriptor &c = column();
+        if (field.column() < 0 || !m_d->file)
+            return;
+        m_column = &m_d->column(field.column());
         const QByteArrayView image = m_d->activeImage();
-        if (c.offset < 0 || c.width <= 0 || c.offset + c.width > image.size())
-            return {};
-        return image.sliced(c.offset, c.width);
+        if (m_column->offset >= 0 && m_column->width > 0 && m_column->offset + m_column->width <= image.size())
+            m_bytes = image.sliced(m_column->offset, m_column->width);
     }
-    QByteArrayView trimmed() const { return trimmedBytes(bytes()); }
+
+    bool bound() const { return m_column != nullptr; }
+    const FieldDescriptor &column() const { return *m_column; }
+    QByteArrayView trimmed() const { return trimmedBytes(m_bytes); }
 
     // A blank stored value (for memos and dates also a pointer or date of
     // zeros) holds no value.
     bool isNull() const
     {
-        const FieldDescriptor &c = column();
-        if (c.type == FieldType::Memo && m_d->memosEdited.contains(m_field.column()) && !m_d->view)
+        const FieldType type = m_column->type;
+        if (type == FieldType::Memo && !m_d->view && m_d->memosEdited.contains(m_field.column()))
             return m_d->memos.value(m_field.column()).isEmpty();
-        const QByteArrayView t = trimmed();
-        if (c.type == FieldType::Memo || c.type == FieldType::Date)
-            return std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0'; });
-        return t.isEmpty();
+        const char *byte = m_bytes.begin();
+        while (byte != m_bytes.end() && isBlankByte(*byte))
+            ++byte;
+        if (byte == m_bytes.end())
+            return true;
+        if (type != FieldType::Memo && type != FieldType::Date)
+            return false;
+        return std::all_of(byte, m_bytes.end(), [](char c) { return c == '0' || isBlankByte(c); });
     }
 
     // Text with its trailing blanks dropped.
     QByteArrayView text() const
     {
-        QByteArrayView b = bytes();
+        QByteArrayView b = m_bytes;
         while (!b.isEmpty() && b.back() == ' ')
             b.chop(1);
         return b;
@@ -219,6 +234,8 @@ public:
 private:
     const Field &m_field;
     Table::Private *m_d;
+    const FieldDescriptor *m_column = nullptr;
+    QByteArrayView m_bytes;
 };
 
 bool Field::isNull() const

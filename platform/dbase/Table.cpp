@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMultiHash>
 #include <QSet>
 
@@ -19,6 +20,20 @@ namespace {
 
 // How much a walk through record order reads at once.
 constexpr qint64 kReadAheadBytes = 128 * 1024;
+
+// The locale's decimal separator. Asking the system locale for it costs far
+// more than telling whether the locale is still the one asked last.
+QChar localeDecimalPoint()
+{
+    static std::optional<QLocale> asked;
+    static QChar point;
+    const QLocale now;
+    if (!asked || *asked != now) {
+        asked = now;
+        point = format::decimalSeparator();
+    }
+    return point;
+}
 
 // Every open table component by the file it holds, so a write through one
 // can tell the others that their rows have changed.
@@ -266,7 +281,23 @@ void Table::Private::ensureRange() const
 
 const RowOrder *Table::Private::builtOrder() const
 {
-    return ranged() ? nullptr : shared->builtOrder(tag, filterKey());
+    if (ranged())
+        return nullptr;
+    shared->sync();
+    if (orderVersion != shared->version()) {
+        orderRows = shared->builtOrder(tag, filterKey());
+        orderVersion = shared->version();
+    }
+    return orderRows;
+}
+
+const RowOrder &Table::Private::order() const
+{
+    if (const RowOrder *built = builtOrder())
+        return *built;
+    orderRows = &shared->order(tag, filterKey());
+    orderVersion = shared->version();
+    return *orderRows;
 }
 
 size_t Table::Private::rowTotal() const
@@ -275,7 +306,7 @@ size_t Table::Private::rowTotal() const
         ensureRange();
         return range.recnos.size();
     }
-    return shared->order(tag, filterKey()).size();
+    return order().size();
 }
 
 quint32 Table::Private::rowAt(size_t row) const
@@ -284,7 +315,7 @@ quint32 Table::Private::rowAt(size_t row) const
         ensureRange();
         return row < range.recnos.size() ? range.recnos[row] : 0;
     }
-    return shared->order(tag, filterKey()).at(row);
+    return order().at(row);
 }
 
 int Table::Private::rowOf(quint32 recno) const
@@ -296,7 +327,7 @@ int Table::Private::rowOf(quint32 recno) const
         const auto it = std::find(range.recnos.begin(), range.recnos.end(), recno);
         return it == range.recnos.end() ? -1 : int(it - range.recnos.begin());
     }
-    return shared->order(tag, filterKey()).rowOf(recno);
+    return order().rowOf(recno);
 }
 
 bool Table::Private::inOrder(quint32 recno) const
@@ -529,6 +560,11 @@ void Table::Private::calculate()
     inCalc = true;
     try {
         q->onCalcFields(*q);
+    } catch (const DamagedValueError &) {
+        // A record is still shown and walked past when a value its
+        // calculation reads is damaged: the calculated fields it did not
+        // reach stay without a value, and reading the damaged field itself
+        // tells of the damage.
     } catch (...) {
         inCalc = wasInCalc;
         throw;
@@ -540,10 +576,12 @@ void Table::Private::load(quint32 recno)
 {
     current = recno;
     buffer = readImage(recno);
-    memos.clear();
-    memosEdited.clear();
+    if (!memos.isEmpty())
+        memos.clear();
+    if (!memosEdited.isEmpty())
+        memosEdited.clear();
     modified = false;
-    decimalPoint = format::decimalSeparator();
+    decimalPoint = localeDecimalPoint();
     calculate();
 }
 
@@ -556,7 +594,7 @@ void Table::Private::loadNone()
     modified = false;
     bof = true;
     eof = true;
-    decimalPoint = format::decimalSeparator();
+    decimalPoint = localeDecimalPoint();
     calculate();
 }
 
@@ -632,6 +670,7 @@ void Table::Private::forgetReads()
     lastImage.clear();
     walker.reset();
     range.valid = false;
+    forgetOrder();
 }
 
 // ---------------------------------------------------------------- Table
@@ -713,6 +752,7 @@ void Table::setIndexName(const QString &tag)
     if (d->tag >= 0 && d->file->tag(d->tag).descending && d->master)
         d->tag = -1;
     d->walker.reset();
+    d->forgetOrder();
     d->notifyDataSetChanged();
 }
 
@@ -751,6 +791,7 @@ void Table::setFiltered(bool on)
         d->filter.emplace(d->filterText, d->file->fields());
     else
         d->filter.reset();
+    d->forgetOrder();
     if (!wasActive && !d->filter)
         return;
     if (d->current != 0 && !d->inOrder(d->current))
@@ -806,6 +847,7 @@ void Table::open()
     openTables().insert(d->file.get(), this);
     try {
         d->shared = SharedRows::of(d->file);
+        d->columns = &d->file->fields();
         d->forgetReads();
         d->bindFields();
         d->tag = d->indexName.isEmpty() ? -1 : d->file->tagIndex(d->indexName.toUtf8());
@@ -1249,7 +1291,7 @@ void Table::withRow(int row, const std::function<void()> &fn) const
         Private::View *previous;
         ~Restore() { p->view = previous; }
     } restore{d.get(), previous};
-    d->decimalPoint = format::decimalSeparator();
+    d->decimalPoint = localeDecimalPoint();
     d->calculate();
     fn();
 }

@@ -69,8 +69,12 @@ public:
     View *view = nullptr;
     bool inCalc = false;
 
-    // The rows of the orders, shared with the other components of the file.
+    // The rows of the orders, shared with the other components of the file,
+    // and the one of the current tag and filter while the set keeps it.
     std::shared_ptr<SharedRows> shared;
+    mutable const RowOrder *orderRows = nullptr;
+    mutable quint64 orderVersion = ~quint64(0);
+    const QList<FieldDescriptor> *columns = nullptr; // the file's
 
     // The rows of a master link's range (the few records of one master key),
     // read again when the master moves or the file changes.
@@ -113,7 +117,7 @@ public:
     QByteArray memoText(int column);
     // Fails with the error of a damaged value in `column` of the record shown.
     [[noreturn]] void damaged(int column, const QString &what) const;
-    const FieldDescriptor &column(int index) const { return file->fields().at(index); }
+    const FieldDescriptor &column(int index) const { return (*columns)[index]; }
 
     void requireActive() const;
     void requireWritable() const;
@@ -125,14 +129,20 @@ public:
     QByteArray masterKey() const;
     bool inRange(QByteArrayView key) const;
     bool ranged() const { return master && tag >= 0; }
-    QString filterKey() const { return filter ? filterText : QString(); }
+    const QString &filterKey() const
+    {
+        static const QString none;
+        return filter ? filterText : none;
+    }
 
     QByteArray readImage(quint32 recno) const;
     void imageWritten(quint32 recno, quint64 generationBefore);
 
     // Rows of the current order, built when first asked for.
     void ensureRange() const;
-    const RowOrder *builtOrder() const;
+    const RowOrder *builtOrder() const; // null when not built (or ranged)
+    const RowOrder &order() const;       // builds it
+    void forgetOrder() const { orderVersion = ~quint64(0); }
     size_t rowTotal() const;
     quint32 rowAt(size_t row) const; // 0 past the end
     int rowOf(quint32 recno) const;  // -1 when not in the order

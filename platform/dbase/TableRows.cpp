@@ -208,6 +208,7 @@ SharedRows::SharedRows(std::shared_ptr<DbfFile> file) : m_file(std::move(file)),
 
 void SharedRows::drop()
 {
+    ++m_version;
     m_live.reset();
     m_filters.clear();
     m_orders.clear();
@@ -297,6 +298,7 @@ const RowOrder &SharedRows::order(int tag, const QString &filterText)
             return true;
         });
     }
+    ++m_version;
     return m_orders.insert_or_assign({tag, filterText}, RowOrder(recnos)).first->second;
 }
 
@@ -325,6 +327,7 @@ void SharedRows::written(quint32 recno, QByteArrayView before, QByteArrayView af
             order.erase(recno);
         if (isIn && (!wasIn || moved) && !place(order, tag, recno)) {
             it = m_orders.erase(it); // cannot be kept: built again when asked for
+            ++m_version;
             continue;
         }
         ++it;
@@ -359,24 +362,45 @@ bool SharedRows::place(RowOrder &order, int tag, quint32 recno)
 
 bool SharedRows::placeByKey(RowOrder &order, int tag, quint32 recno)
 {
-    // The tag puts a new key after every equal one: the first row whose key
-    // is greater is the place.
     const bool descending = m_file->tag(tag).descending;
     const QByteArray key = m_file->keyFor(tag, m_file->readRecord(recno));
-    size_t low = 0;
-    size_t high = order.size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        int c = m_file->compareKeys(tag, m_file->keyFor(tag, m_file->readRecord(order.at(middle))), key);
-        if (descending)
-            c = -c;
-        if (c <= 0)
-            low = middle + 1;
-        else
-            high = middle;
+    // The first row whose key does not come before the record's (with
+    // `after`, the first whose key comes after it).
+    const auto bound = [&](bool after) {
+        size_t low = 0;
+        size_t high = order.size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            int c = m_file->compareKeys(tag, m_file->keyFor(tag, m_file->readRecord(order.at(middle))), key);
+            if (descending)
+                c = -c;
+            if (c < 0 || (after && c == 0))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    const size_t first = bound(false);
+    const size_t end = bound(true);
+    if (first == end) {
+        order.insertBefore(recno, order.at(first));
+        return true;
     }
-    order.insertBefore(recno, order.at(low));
-    return true;
+    // Among equal keys the tag's own order decides; the rows of equal key
+    // come in the tag in the same order as in the rows.
+    size_t row = first;
+    TagCursor cursor(m_file, tag);
+    for (bool more = cursor.seek(key); more && m_file->compareKeys(tag, cursor.key(), key) == 0; more = cursor.next()) {
+        const quint32 entry = cursor.recno();
+        if (entry == recno) {
+            order.insertBefore(recno, order.at(row));
+            return true;
+        }
+        if (row < end && entry == order.at(row))
+            ++row;
+    }
+    return false;
 }
 
 } // namespace dbase

@@ -106,6 +106,10 @@ public:
     void written(quint32 recno, QByteArrayView before, QByteArrayView after);
     void drop();
 
+    // Moves on whenever an order is built or forgotten, so that a component
+    // may keep a pointer to the order it walks while the number stays.
+    quint64 version() const { return m_version; }
+
 private:
     struct Filter
     {
@@ -121,6 +125,7 @@ private:
 
     std::shared_ptr<DbfFile> m_file;
     quint64 m_generation = 0;
+    quint64 m_version = 0;
     std::optional<RecordSet> m_live;
     std::map<QString, Filter> m_filters;
     std::map<std::pair<int, QString>, RowOrder> m_orders;
