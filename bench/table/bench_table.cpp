@@ -285,7 +285,7 @@ struct Figures
     double deleteFirst = 0, deleteLast = 0, cancelFirst = 0, cancelLast = 0;
     double locateActive = 0, locateOther = 0, seek = 0; // per call, microseconds
     double openMs = 0, openShownMs = 0, rebuildMs = 0, firstKeyMs = 0; // milliseconds
-    double readS = 0, readTagS = 0, rawS = 0; // seconds
+    double walkS = 0, readTypedS = 0, readS = 0, readTagS = 0, rawS = 0; // seconds
     qint64 heap = 0, files = 0;
 };
 
@@ -357,13 +357,18 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
     {
         auto table = component(dosFolder);
         table->open();
-        out.editFirst = editRun(*table, 1, 0);
-        out.editLast = editRun(*table, lastTenth, 0);
+        // Each repeat gives the records other names, so every edit moves a key.
+        int repeat = 0;
+        const auto edits = [&](quint32 from) {
+            return bestOf(runs, [&] { return editRun(*table, from, batch * ++repeat); });
+        };
+        out.editFirst = edits(1);
+        out.editLast = edits(lastTenth);
         auto shown = component(dosFolder, QStringLiteral("NEV"));
         shown->open();
         shown->rowCount(); // the grid's question builds the order
-        out.editShownFirst = editRun(*table, 1, batch);
-        out.editShownLast = editRun(*table, lastTenth, batch);
+        out.editShownFirst = edits(1);
+        out.editShownLast = edits(lastTenth);
         if (shown->rowCount() != n)
             std::printf("  the name order lost records: %d of %d\n", shown->rowCount(), n);
 
@@ -381,8 +386,8 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
                    })
                 / batch * 1e6;
         };
-        out.cancelFirst = cancelRun(1);
-        out.cancelLast = cancelRun(lastTenth);
+        out.cancelFirst = bestOf(runs, [&] { return cancelRun(1); });
+        out.cancelLast = bestOf(runs, [&] { return cancelRun(lastTenth); });
     }
 
     // Locate on NEV with the KOD tag active, against the NEV tag active and
@@ -461,9 +466,12 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
         }
     }
 
-    // Reading every field of every record, in record order and in name order.
+    // Reading every record: the walk alone, every field in its own type
+    // (text, number, logical, memo), and every field as text (as tdbfbench
+    // reads them); in record order, and as text in name order.
     {
-        const auto readAll = [&](const QString &tag) {
+        enum class Reading { Walk, Typed, Text };
+        const auto readAll = [&](const QString &tag, Reading reading) {
             auto table = component(dosFolder, tag);
             table->open();
             const QList<Field *> fields = table->fields();
@@ -473,18 +481,36 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
             int records = 0;
             const double seconds = secondsOf([&] {
                 for (table->first(); !table->eof(); table->next()) {
-                    for (const Field *field : fields)
-                        characters += field->asString().size();
-                    sum += eladar->asFloat();
                     ++records;
+                    if (reading == Reading::Walk)
+                        continue;
+                    for (const Field *field : fields) {
+                        if (reading == Reading::Text) {
+                            characters += field->asString().size();
+                            continue;
+                        }
+                        switch (field->kind()) {
+                        case Field::Kind::Float:
+                        case Field::Kind::Currency: sum += field->asFloat(); break;
+                        case Field::Kind::SmallInt:
+                        case Field::Kind::Integer:
+                        case Field::Kind::LargeInt: characters += field->asLargeInt(); break;
+                        case Field::Kind::Logical: characters += field->asBoolean(); break;
+                        case Field::Kind::Date: characters += field->asDate().day(); break;
+                        default: characters += field->asString().size(); break;
+                        }
+                    }
+                    sum += eladar->asFloat();
                 }
             });
-            if (records != n || sum <= 0 || characters == 0)
+            if (records != n || (reading != Reading::Walk && (sum <= 0 || characters == 0)))
                 std::printf("  read %d records of %d\n", records, n);
             return seconds;
         };
-        out.readS = bestOf(runs, [&] { return readAll(QString()); });
-        out.readTagS = readAll(QStringLiteral("NEV"));
+        out.walkS = bestOf(runs, [&] { return readAll(QString(), Reading::Walk); });
+        out.readTypedS = bestOf(runs, [&] { return readAll(QString(), Reading::Typed); });
+        out.readS = bestOf(runs, [&] { return readAll(QString(), Reading::Text); });
+        out.readTagS = readAll(QStringLiteral("NEV"), Reading::Text);
         out.rawS = rawRead(path);
     }
 
@@ -503,21 +529,24 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
         out.files = filesSize(path);
     }
 
-    // Deleting a run of records from the first and from the last tenth on.
+    // Deleting runs of records from the first and from the last tenth on.
     {
         auto table = component(dosFolder);
         table->open();
         table->rowCount();
+        const int deletes = std::max(1, std::min(100, n / 10 / runs));
+        int repeat = 0;
         const auto deleteRun = [&](quint32 from) {
-            table->gotoBookmark(from);
+            table->gotoBookmark(from + quint32(deletes * repeat++));
             return secondsOf([&] {
-                       for (int i = 0; i < batch; ++i)
+                       for (int i = 0; i < deletes; ++i)
                            table->deleteRecord();
                    })
-                / batch * 1e6;
+                / deletes * 1e6;
         };
-        out.deleteFirst = deleteRun(1);
-        out.deleteLast = deleteRun(lastTenth);
+        out.deleteFirst = bestOf(runs, [&] { return deleteRun(1); });
+        repeat = 0;
+        out.deleteLast = bestOf(runs, [&] { return deleteRun(lastTenth); });
     }
 
     // Open with a full index rebuild (as after an interrupted write).
@@ -533,7 +562,7 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
     }
 }
 
-void runEngine(const Workload &work, const QString &folder, EngineFigures &out)
+void runEngine(const Workload &work, const QString &folder, int runs, EngineFigures &out)
 {
     const int n = int(work.records.size());
     const int batch = std::max(1, std::min(100, n / 10));
@@ -556,12 +585,14 @@ void runEngine(const Workload &work, const QString &folder, EngineFigures &out)
 
     const int nev = file->fieldIndex("NEV");
     const int eladar = file->fieldIndex("ELADAR");
+    int repeat = 0;
     const auto editRun = [&](quint32 from) {
+        ++repeat;
         double seconds = 0;
         for (int i = 0; i < batch; ++i) {
             const quint32 recno = from + quint32(i);
             QByteArray image = file->readRecord(recno);
-            const Update &change = work.updates[size_t(recno - 1)];
+            const Update &change = work.updates[size_t(std::min(n - 1, int(recno) - 1 + batch * repeat))];
             codec::setText(image, file->fields()[nev], change.name.toUtf8());
             codec::setNumber(image, file->fields()[eladar], change.price);
             seconds += secondsOf([&] { file->update(recno, image); });
@@ -569,8 +600,8 @@ void runEngine(const Workload &work, const QString &folder, EngineFigures &out)
         return seconds / batch * 1e6;
     };
     const quint32 lastTenth = quint32(n - n / 10 + 1);
-    out.editFirst = editRun(1);
-    out.editLast = editRun(lastTenth);
+    out.editFirst = bestOf(runs, [&] { return editRun(1); });
+    out.editLast = bestOf(runs, [&] { return editRun(lastTenth); });
 
     // The file engine alone reading every record and decoding every field.
     out.readS = secondsOf([&] {
@@ -590,15 +621,19 @@ void runEngine(const Workload &work, const QString &folder, EngineFigures &out)
             std::printf("  nothing read\n");
     });
 
+    const int deletes = std::max(1, std::min(100, n / 10 / runs));
+    repeat = 0;
     const auto deleteRun = [&](quint32 from) {
+        const quint32 first = from + quint32(deletes * repeat++);
         return secondsOf([&] {
-                   for (int i = 0; i < batch; ++i)
-                       file->setDeleted(from + quint32(i), true);
+                   for (int i = 0; i < deletes; ++i)
+                       file->setDeleted(first + quint32(i), true);
                })
-            / batch * 1e6;
+            / deletes * 1e6;
     };
-    out.deleteFirst = deleteRun(1);
-    out.deleteLast = deleteRun(lastTenth);
+    out.deleteFirst = bestOf(runs, [&] { return deleteRun(1); });
+    repeat = 0;
+    out.deleteLast = bestOf(runs, [&] { return deleteRun(lastTenth); });
 }
 
 // --- TDbf's side -----------------------------------------------------------------
@@ -694,7 +729,7 @@ int main(int argc, char **argv)
         Figures f;
         runComponent(work, dir.filePath(QStringLiteral("component")), runs, f);
         EngineFigures e;
-        runEngine(work, dir.filePath(QStringLiteral("engine")), e);
+        runEngine(work, dir.filePath(QStringLiteral("engine")), runs, e);
         QJsonObject t;
         if (!tdbfbench.isEmpty()) {
             if (const auto json = runTdbf(tdbfbench, n, seeks, dir.filePath(QStringLiteral("tdbf"))))
@@ -727,8 +762,10 @@ int main(int argc, char **argv)
         row("open", f.openMs, none, tdbf("open_s", 1e3), "ms", 3);
         row("open as a register (row count asked at once)", f.openShownMs, none, tdbf("open_s", 1e3), "ms", 3);
         row("open with a full index rebuild", f.rebuildMs, none, none, "ms", 1);
-        row("every field of every record, record order", f.readS * 1e3, e.readS * 1e3, tdbf("read_phys_fields_s", 1e3), "ms");
-        row("every field of every record, name order", f.readTagS * 1e3, none, tdbf("read_nev_fields_s", 1e3), "ms");
+        row("every record, no field read, record order", f.walkS * 1e3, none, tdbf("read_phys_walk_s", 1e3), "ms");
+        row("every field in its own type, record order", f.readTypedS * 1e3, none, none, "ms");
+        row("every field as text, record order", f.readS * 1e3, e.readS * 1e3, tdbf("read_phys_fields_s", 1e3), "ms");
+        row("every field as text, name order", f.readTagS * 1e3, none, tdbf("read_nev_fields_s", 1e3), "ms");
         row("one raw read of the .dbf", f.rawS * 1e3, none, tdbf("ref_read_warm_s", 1e3), "ms", 2);
         row("heap held by the open table (TDbf: peak RSS)", f.heap / 1024.0, none, tdbf("vmhwm_kb"), "KiB", 0);
         row("size of its .dbf, .dbt and .mdx", f.files / 1024.0, none,
@@ -750,7 +787,9 @@ int main(int argc, char **argv)
         verdicts.add(QStringLiteral("100 000: locate, other tag active / locate, its tag active"), f.locateOther / f.locateActive,
                      2, f.locateOther <= 2 * f.locateActive);
         verdicts.add(QStringLiteral("100 000: first key, ms"), f.firstKeyMs, 10, f.firstKeyMs < 10);
-        verdicts.add(QStringLiteral("100 000: full read / raw read"), f.readS / f.rawS, 5, f.readS <= 5 * f.rawS);
+        verdicts.add(QStringLiteral("100 000: every record walked / raw read"), f.walkS / f.rawS, 5, f.walkS <= 5 * f.rawS);
+        verdicts.add(QStringLiteral("100 000: every field in its type / raw read"), f.readTypedS / f.rawS, 5, f.readTypedS <= 5 * f.rawS);
+        verdicts.add(QStringLiteral("100 000: every field as text / raw read"), f.readS / f.rawS, 5, f.readS <= 5 * f.rawS);
         verdicts.add(QStringLiteral("100 000: heap / files"), double(f.heap) / double(f.files), 0.1, f.heap < f.files / 10);
     }
     if (ours.count(1000) && ours.count(300000)) {

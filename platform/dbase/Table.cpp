@@ -441,18 +441,22 @@ int Table::Private::locateTag(const FieldDescriptor &column, bool caseInsensitiv
     return plain >= 0 ? plain : upper;
 }
 
-std::vector<quint32> Table::Private::tagMatches(int searched, const QString &wanted, bool caseInsensitive,
-                                                bool firstOnly,
-                                                const std::function<bool(QByteArrayView)> &matches) const
+std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, const QString &wanted,
+                                                                 bool caseInsensitive, bool firstOnly,
+                                                                 const std::function<bool(QByteArrayView)> &matches) const
 {
-    std::vector<quint32> found;
+    std::vector<Candidate> found;
     const TagDescriptor &desc = file->tag(searched);
     if (wanted.toUtf8().size() > desc.keyLength)
         return found;
     const bool upperTag = desc.expression.trimmed().toUpper().startsWith("UPPER(");
-    // Every spelling of the key that the comparison accepts, lowest first, so
-    // that the candidates come in the tag's order.
+    const auto before = [this, searched](const QByteArray &a, const QByteArray &b) {
+        return file->compareKeys(searched, a, b) < 0;
+    };
+    // Every spelling of each character that the comparison accepts, as the
+    // tag stores it, lowest first.
     QList<QList<QByteArray>> variants;
+    bool distinct = true; // no spelling begins another or sorts level with it
     for (const char32_t codePoint : wanted.toUcs4()) {
         QList<QByteArray> spellings =
             caseInsensitive ? caseVariants(codePoint) : QList<QByteArray>{QString::fromUcs4(&codePoint, 1).toUtf8()};
@@ -465,57 +469,122 @@ std::vector<quint32> Table::Private::tagMatches(int searched, const QString &wan
             }
             spellings = mapped;
         }
-        std::sort(spellings.begin(), spellings.end(), [this, searched](const QByteArray &a, const QByteArray &b) {
-            return file->compareKeys(searched, a, b) < 0;
-        });
+        std::sort(spellings.begin(), spellings.end(), before);
+        for (qsizetype i = 1; i < spellings.size(); ++i)
+            distinct = distinct && before(spellings[i - 1], spellings[i]);
         variants.append(spellings);
     }
+
     const quint32 records = file->recordCount();
     QSet<quint32> seen;
-    TagCursor cursor(file, searched);
-    const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
-        if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
+    // Takes the record of an entry whose key begins with a wanted spelling;
+    // true when it is one.
+    const auto take = [&](quint32 recno) {
+        if (recno == 0 || recno > records || seen.contains(recno))
             return false;
-        if (position == variants.size()) {
-            do {
-                if (!cursor.key().startsWith(prefix))
-                    return false;
-                const quint32 recno = cursor.recno();
-                if (recno == 0 || recno > records || seen.contains(recno))
-                    continue;
-                seen.insert(recno);
-                const QByteArray image = readImage(recno);
-                if (!isVisible(recno, image) || !matches(image))
-                    continue;
-                if (ranged() && !inRange(file->keyFor(tag, image)))
-                    continue;
-                found.push_back(recno);
-                if (firstOnly)
-                    return true;
-            } while (cursor.next());
+        seen.insert(recno);
+        QByteArray image = readImage(recno);
+        if (!isVisible(recno, image) || !matches(image))
             return false;
-        }
-        for (const QByteArray &spelling : variants.at(position)) {
-            if (search(prefix + spelling, position + 1))
-                return true;
-        }
-        return false;
+        if (ranged() && !inRange(file->keyFor(tag, image)))
+            return false;
+        found.push_back({recno, std::move(image)});
+        return true;
     };
-    search(QByteArray(), 0);
+    const auto lowestFrom = [&](qsizetype position) {
+        QByteArray bytes;
+        for (qsizetype i = position; i < variants.size(); ++i)
+            bytes += variants[i].front();
+        return bytes;
+    };
+
+    TagCursor cursor(file, searched);
+    if (!distinct) {
+        // Spellings the order cannot tell apart: every combination is sought.
+        const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
+            if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
+                return false;
+            if (position == variants.size()) {
+                do {
+                    if (!cursor.key().startsWith(prefix))
+                        return false;
+                    if (take(cursor.recno()) && firstOnly)
+                        return true;
+                } while (cursor.next());
+                return false;
+            }
+            for (const QByteArray &spelling : variants.at(position)) {
+                if (search(prefix + spelling, position + 1))
+                    return true;
+            }
+            return false;
+        };
+        search(QByteArray(), 0);
+        return found;
+    }
+
+    // The keys that begin with some spelling of the text lie in runs, in the
+    // order of the spellings. The walk goes through a run entry by entry and
+    // from an entry that leaves it seeks the next spelling that can follow,
+    // so it seeks about once per run instead of once per combination.
+    std::vector<int> chosen(size_t(variants.size()), 0);
+    std::vector<qsizetype> starts(size_t(variants.size()), 0);
+    bool more = cursor.seek(lowestFrom(0));
+    while (more) {
+        const QByteArray key = cursor.key();
+        qsizetype position = 0;
+        qsizetype offset = 0;
+        for (; position < variants.size(); ++position) {
+            const QList<QByteArray> &spellings = variants[position];
+            const QByteArrayView rest = QByteArrayView(key).sliced(offset);
+            const auto match = std::find_if(spellings.begin(), spellings.end(),
+                                            [&](const QByteArray &spelling) { return rest.startsWith(spelling); });
+            if (match == spellings.end())
+                break;
+            chosen[size_t(position)] = int(match - spellings.begin());
+            starts[size_t(position)] = offset;
+            offset += match->size();
+        }
+        if (position == variants.size()) {
+            if (take(cursor.recno()) && firstOnly)
+                break;
+            more = cursor.next();
+            continue;
+        }
+        // The entry left the run at `position`: the next spelling there that
+        // sorts after it, or else the next one at an earlier position.
+        const QByteArray rest = key.mid(offset);
+        const QList<QByteArray> &spellings = variants[position];
+        const auto later = std::find_if(spellings.begin(), spellings.end(), [&](const QByteArray &spelling) {
+            return file->compareKeys(searched, spelling, rest) > 0;
+        });
+        QByteArray target;
+        if (later != spellings.end()) {
+            target = key.left(offset) + *later + lowestFrom(position + 1);
+        } else {
+            qsizetype back = position - 1;
+            while (back >= 0 && chosen[size_t(back)] + 1 >= variants[back].size())
+                --back;
+            if (back < 0)
+                break;
+            target = key.left(starts[size_t(back)]) + variants[back][chosen[size_t(back)] + 1] + lowestFrom(back + 1);
+        }
+        more = cursor.seek(target);
+    }
     return found;
 }
 
-quint32 Table::Private::firstInOrder(const std::vector<quint32> &candidates) const
+quint32 Table::Private::firstInOrder(const std::vector<Candidate> &candidates) const
 {
     if (candidates.size() == 1)
-        return candidates.front();
+        return candidates.front().recno;
     const auto firstBy = [&](auto rank) {
         quint32 best = 0;
         qint64 bestRank = 0;
-        for (const quint32 recno : candidates) {
-            const qint64 r = rank(recno);
+        for (const Candidate &candidate : candidates) {
+            const qint64 r = rank(candidate.recno);
             if (r >= 0 && (best == 0 || r < bestRank)) {
-                best = recno;
+                best = candidate.recno;
                 bestRank = r;
             }
         }
@@ -524,13 +593,13 @@ quint32 Table::Private::firstInOrder(const std::vector<quint32> &candidates) con
     if (ranged() || builtOrder())
         return firstBy([this](quint32 recno) { return qint64(rowOf(recno)); });
     if (tag < 0)
-        return *std::min_element(candidates.begin(), candidates.end());
+        return firstBy([](quint32 recno) { return qint64(recno); });
     // A tag order not built: the lowest key wins; among equal keys the tag
     // itself tells which comes first.
     const bool descending = file->tag(tag).descending;
     std::vector<std::pair<QByteArray, quint32>> keyed;
-    for (const quint32 recno : candidates)
-        keyed.emplace_back(file->keyFor(tag, readImage(recno)), recno);
+    for (const Candidate &candidate : candidates)
+        keyed.emplace_back(file->keyFor(tag, candidate.image), candidate.recno);
     const auto before = [&](const QByteArray &a, const QByteArray &b) {
         const int c = file->compareKeys(tag, a, b);
         return descending ? c > 0 : c < 0;
@@ -1191,13 +1260,15 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
 
     quint32 found = 0;
     const int searched = d->locateTag(column, options.caseInsensitive);
-    if (searched >= 0) {
+    if (options.partialKey && wanted.isEmpty() && column.type == FieldType::Character) {
+        found = d->edge(false); // every text begins with nothing
+    } else if (searched >= 0) {
         // The first candidate in the searched tag is the answer when that tag
         // is the current order; otherwise every candidate is collected and
         // the current order decides among them.
-        const std::vector<quint32> candidates =
+        const std::vector<Private::Candidate> candidates =
             d->tagMatches(searched, wanted, options.caseInsensitive, searched == d->tag, matches);
-        found = candidates.empty() ? 0 : searched == d->tag ? candidates.front() : d->firstInOrder(candidates);
+        found = candidates.empty() ? 0 : searched == d->tag ? candidates.front().recno : d->firstInOrder(candidates);
     } else {
         for (quint32 recno = d->edge(false); recno != 0;) {
             if (matches(d->readImage(recno))) {

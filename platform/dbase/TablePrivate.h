@@ -157,10 +157,15 @@ public:
     // Locate through a tag: the tag whose key is the field (or its UPPER()),
     // the records whose key begins with the text in that tag's order, and
     // which of several comes first in the current order.
+    struct Candidate
+    {
+        quint32 recno = 0;
+        QByteArray image;
+    };
     int locateTag(const FieldDescriptor &column, bool caseInsensitive) const;
-    std::vector<quint32> tagMatches(int searched, const QString &wanted, bool caseInsensitive, bool firstOnly,
-                                    const std::function<bool(QByteArrayView)> &matches) const;
-    quint32 firstInOrder(const std::vector<quint32> &candidates) const;
+    std::vector<Candidate> tagMatches(int searched, const QString &wanted, bool caseInsensitive, bool firstOnly,
+                                      const std::function<bool(QByteArrayView)> &matches) const;
+    quint32 firstInOrder(const std::vector<Candidate> &candidates) const;
 
     // After a write through this component: the shared rows and the read
     // caches follow the record (`before` empty for an appended one).

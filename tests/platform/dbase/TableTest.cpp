@@ -580,7 +580,8 @@ private Q_SLOTS:
                 table->deleteRecord();
         }
         table->enableControls();
-        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev")}) {
+        // Through the name's own tags, and through them while another order is current.
+        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev"), QStringLiteral("kod"), QString()}) {
             table->setIndexName(tag);
             QList<QPair<QString, QString>> ordered;
             for (table->first(); !table->eof(); table->next())
