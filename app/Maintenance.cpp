@@ -42,6 +42,7 @@ void emptyLines(dbase::Table &lines)
 void deleteAllInvoices(const QString &aktev)
 {
     Tadat &module = *adat;
+    const dbase::Table::Batch batch; // synced once, at the end
     seedHeaders(*module.tmszkifej, *module.tmszkifejKOD, *module.tmszkifejAVKOD, *module.tmszkifejAVNEV1, aktev);
     emptyLines(*module.tmktet);
     seedHeaders(*module.tmszkifej_deviza, *module.tmszkifej_devizaKOD, *module.tmszkifej_devizaAVKOD,
@@ -55,6 +56,7 @@ void changeVat25To27()
     dbase::Table &products = *module.tcikktorzs;
     const auto close = qScopeGuard([&products] { products.close(); });
     products.open();
+    const dbase::Table::Batch batch; // synced once, at the end
     while (!products.eof()) {
         if (module.tcikktorzsAFA->asString() == QStringLiteral("25")) {
             products.edit();

@@ -1,17 +1,20 @@
 #include "app/Program.h"
 
+#include "app/DataFolderLock.h"
 #include "app/Ucimlap.h"
 #include "app/Ufomenu.h"
 #include "data/Uadat.h"
 #include "data/Uforras.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Error.h"
+#include "platform/ui/MessageBox.h"
 #include "registers/Uitjsztj.h"
 #include "registers/Uraktar.h"
 #include "registers/Uugyfelek.h"
 #include "registers/Uvarosok.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 namespace {
@@ -46,6 +49,20 @@ void Program::prepareApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Merovald számla V 3.0.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
     ui::installHungarianTranslation();
+}
+
+int Program::exec()
+{
+    prepareApplication();
+    // Held until the tables are closed, at the very end.
+    const DataFolderLock lock(QDir::currentPath());
+    if (!lock.isHeld()) {
+        ui::MessageBox::error(lock.failure());
+        return EXIT_FAILURE;
+    }
+    Program program;
+    program.start();
+    return program.run();
 }
 
 void Program::start()

@@ -34,6 +34,12 @@ public:
     // The application object's title, icon and Hungarian dialog texts.
     static void prepareApplication();
 
+    // The whole run in the working folder, once the application object
+    // exists: prepares it, locks the data folder (a second copy on a folder
+    // in use says so and ends here), starts and runs the event loop.
+    // Returns the process's exit code.
+    static int exec();
+
     // Creates every long-lived window and module into its instance variable,
     // without the event loop. An error in a creation handler goes to the
     // error report; going on there goes on with the next creation.

@@ -15,6 +15,7 @@
 #include "invoicing/Ueladasok_deviza.h"
 #include "platform/format/Formats.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Process.h"
 #include "registers/Uforakkarton.h"
@@ -305,8 +306,11 @@ void Tfomenu::FormCreate()
     format::setDateSettings({QStringLiteral("yyyy.mm.dd"), QLatin1Char('.'), QStringLiteral("yyyy.mm.dd"),
                              QLatin1Char(':')});
     loadSettings();
+    // The greeting is no reason to leave the window half made: a player that
+    // cannot be started is reported, and the status lines, the issuer line,
+    // the search options and the colours are set all the same.
     if (settings::hangkell)
-        hang(QStringLiteral("üdv"));
+        ui::runGuarded([this] { hang(QStringLiteral("üdv")); });
     showStatusLines();
     labtulajdonos->setText(settings::tulajdonos + QLatin1Char(' ') + settings::irszvaros + QLatin1Char(' ')
                            + settings::cim);
@@ -569,32 +573,27 @@ void Tfomenu::MenuItem24Click()
 void Tfomenu::MenuItem28Click()
 {
     // Takes effect at the next start: the running settings values stay.
-    conversion::convertSettings(*table1);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertSettings(*table1));
 }
 
 void Tfomenu::MenuItem29Click()
 {
-    conversion::convertCustomers(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCustomers(*uzenet));
 }
 
 void Tfomenu::MenuItem30Click()
 {
-    conversion::convertProducts(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertProducts(*uzenet));
 }
 
 void Tfomenu::MenuItem31Click()
 {
-    conversion::convertCalendar(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertCalendar(*uzenet));
 }
 
 void Tfomenu::MenuItem32Click()
 {
-    conversion::convertTowns(*uzenet);
-    ui::MessageBox::information(QStringLiteral("Elkészült"));
+    conversion::announceDone(conversion::convertTowns(*uzenet));
 }
 
 void Tfomenu::BitBtn3Click()

@@ -6,8 +6,5 @@
 int main(int argc, char *argv[])
 {
     ui::Application application(argc, argv);
-    Program::prepareApplication();
-    Program program;
-    program.start();
-    return program.run();
+    return Program::exec();
 }

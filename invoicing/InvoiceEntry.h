@@ -148,7 +148,7 @@ public:
 protected:
     InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, const EntryLook &look);
 
-    // The rates summed apart and whether the sums are rounded.
+    // How the invoice's figures are computed (InvoiceTotals).
     virtual TotalsRule totalsRule() const = 0;
     // A transfer customer was picked: the due date is the invoice date plus
     // `days`.

@@ -15,7 +15,30 @@ void setLine(dbase::Table &ptabla, int line, const QString &text)
     ptabla.fieldByName(QStringLiteral("SOR%1").arg(line))->setAsString(text);
 }
 
+// The label of a VAT summary row: the rate in percent, rate 0 as exempt.
+QString rateLabel(qint32 rate)
+{
+    return rate == 0 ? QStringLiteral("TAM") : QStringLiteral("%1%").arg(rate);
+}
+
 } // namespace
+
+report::MemoryDataSet rateRowsDataSet(const Totals &totals)
+{
+    report::MemoryDataSet rows({"AFAKULCS", "KULCS", "NETTO", "AFA", "BRUTTO"});
+    for (const RateRow &row : totals.rows)
+        rows.appendRow({row.rate, rateLabel(row.rate), row.net, row.vat, row.gross});
+    return rows;
+}
+
+report::MemoryDataSet totalsDataSet(const Totals &totals, const QString &fizmod, double exchangeRate)
+{
+    report::MemoryDataSet sums({"NETTO", "AFA", "BRUTTO", "KEREKITES", "FIZETENDO", "NETTO_FT", "AFA_FT", "BRUTTO_FT"});
+    const ForintAmounts forints = totals.forints(exchangeRate);
+    sums.appendRow({totals.net, totals.vat, totals.gross, totals.cashRounding(fizmod), totals.payable(fizmod),
+                    forints.net, forints.vat, forints.gross});
+    return sums;
+}
 
 void writePrintParameters(dbase::Table &ptabla, const PrintParameters &parameters)
 {
@@ -37,10 +60,13 @@ void writePrintParameters(dbase::Table &ptabla, const PrintParameters &parameter
 }
 
 InvoicePrinter::InvoicePrinter(report::Report &report, const PrintTables &tables)
-    : m_report(report), m_tables(tables), m_system(tables.settings), m_ptabla(tables.printParameters)
+    : m_report(report), m_tables(tables), m_system(tables.settings), m_ptabla(tables.printParameters),
+      m_rateRows(rateRowsDataSet({})), m_totals(totalsDataSet({}, {}, 1))
 {
     m_report.addDataSet(QStringLiteral("System"), &m_system);
     m_report.addDataSet(QStringLiteral("ptabla"), &m_ptabla);
+    m_report.addDataSet(QStringLiteral("afasorok"), &m_rateRows);
+    m_report.addDataSet(QStringLiteral("osszesen"), &m_totals);
 }
 
 void InvoicePrinter::prepare(const QString &templateName, const PrintParameters &parameters)
@@ -50,6 +76,8 @@ void InvoicePrinter::prepare(const QString &templateName, const PrintParameters 
     m_tables.settings->open();
     m_tables.printParameters->open();
     writePrintParameters(*m_tables.printParameters, parameters);
+    m_rateRows = rateRowsDataSet(parameters.totals);
+    m_totals = totalsDataSet(parameters.totals, parameters.fizmod, parameters.exchangeRate);
     m_report.loadFromFile(templateName);
     m_report.prepareReport();
 }

@@ -133,7 +133,7 @@ InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &pri
       BitBtn6(commandButton(QStringLiteral("Mutasd"), "BitBtn6", this)),
       BitBtn3(commandButton(QStringLiteral("Számláz"), "BitBtn3", this)),
       BitBtn1(commandButton(QStringLiteral("Kilépés"), "BitBtn1", this)), m_look(std::move(look)),
-      m_printer(*frReport1, printTables)
+      m_moneyDecimals(m_look.totalsRule().decimals), m_printer(*frReport1, printTables)
 {
     setCaption(m_look.caption);
     setClientSize(994, 612);
@@ -220,17 +220,20 @@ InvoiceRegisterForm::~InvoiceRegisterForm() = default;
 
 void InvoiceRegisterForm::setUpHeaderFields()
 {
-    // Every stored column, so that the template finds each field; the totals
-    // are whole numbers, and the texts the entry window writes narrower than
-    // stored are cut to those widths.
+    // Every stored column, so that the template finds each field; the net
+    // and VAT totals are whole forints on a domestic invoice and keep the
+    // cents of a foreign-currency one, and the texts the entry window writes
+    // narrower than stored are cut to those widths.
+    const bool wholeTotals = m_moneyDecimals == 0;
     for (const dbase::FieldDef &def : m_look.headers.fields) {
         const QString name = QString::fromLatin1(def.name);
         Kind kind = data::fieldKind(def);
-        if (def.name == "SZAMLFT" || def.name == "AFA_ERTEK")
+        const bool total = def.name == "SZAMLFT" || def.name == "AFA_ERTEK";
+        if (total && wholeTotals)
             kind = Kind::LargeInt;
         const int width = m_look.textWidths.value(def.name, def.width);
         dbase::Field *f = table1->addField(name, kind, kind == Kind::Text ? width : 0);
-        if (kind == Kind::LargeInt)
+        if (total)
             f->setDisplayFormat(moneyFormat);
         else if (def.name == "MINDOSSZES" || def.name.startsWith("ALAP"))
             f->setPrecision(8);
@@ -308,11 +311,12 @@ void InvoiceRegisterForm::table3BeforeOpen(dbase::Table &DataSet)
 
 void InvoiceRegisterForm::table1CalcFields(dbase::Table &)
 {
-    table1brutto_ertek->setAsFloat(static_cast<double>(table1SZAMLFT->asLargeInt() + table1AFA_ERTEK->asLargeInt()));
+    table1brutto_ertek->setAsFloat(roundMoney(table1SZAMLFT->asFloat() + table1AFA_ERTEK->asFloat(), m_moneyDecimals));
     for (const qint32 rate : m_look.rates) {
-        const double alap = table1->fieldByName(QStringLiteral("ALAP%1").arg(rate))->asFloat();
-        table1afa.value(rate)->setAsFloat(rate == 0 ? 0.0 : alap / 100 * rate);
-        table1ossz.value(rate)->setAsFloat(rate == 0 ? alap : alap / 100 * (100 + rate));
+        const RateRow row =
+            rateRow(rate, table1->fieldByName(QStringLiteral("ALAP%1").arg(rate))->asFloat(), m_moneyDecimals);
+        table1afa.value(rate)->setAsFloat(row.vat);
+        table1ossz.value(rate)->setAsFloat(row.gross);
     }
     table1cteljesitve->setAsString(paidMark(table1TELJESITVE->asDate(), table1FIZMOD->asString()));
 }
@@ -402,12 +406,42 @@ void InvoiceRegisterForm::BitBtn4Click()
     runEntry(*entry);
 }
 
+bool InvoiceRegisterForm::reversalRefused()
+{
+    const QString kod = table1KOD->asString();
+    const QString reverses = table1STORNO->asString();
+    if (!reverses.isEmpty()) {
+        ui::MessageBox::information(QStringLiteral("A(z) %1 számla a(z) %2 számla stornója: stornó számlát nem "
+                                                   "lehet stornózni.")
+                                        .arg(kod, reverses));
+        return true;
+    }
+    // A component of its own, so that the register's cursor and grids stay.
+    dbase::Table headers;
+    data::setUpTable(headers, m_look.headers);
+    headers.setOpenMode(dbase::OpenMode::Normal);
+    headers.open();
+    const dbase::Field *const number = headers.fieldByName(QStringLiteral("KOD"));
+    const dbase::Field *const storno = headers.fieldByName(QStringLiteral("STORNO"));
+    for (headers.first(); !headers.eof(); headers.next()) {
+        if (storno->asString() == kod) {
+            ui::MessageBox::information(QStringLiteral("A(z) %1 számlát már stornózta a(z) %2 számla: egy számlát "
+                                                       "csak egyszer lehet stornózni.")
+                                            .arg(kod, number->asString()));
+            return true;
+        }
+    }
+    return false;
+}
+
 void InvoiceRegisterForm::BitBtn5Click()
 {
-    if (noInvoice())
+    if (noInvoice() || reversalRefused())
         return;
     muvelet = newInvoice;
-    static const char *const carried[] = {"AVKOD", "FIZMOD", "AVNEV1", "AVNEV2", "AVCIM", "AVIRSZAM", "AVVAROS"};
+    // The credit note names the buyer as the invoice did, tax number included.
+    static const char *const carried[] = {"AVKOD", "FIZMOD",   "AVNEV1",  "AVNEV2",
+                                          "AVCIM", "AVIRSZAM", "AVVAROS", "AVADOSZAM"};
     QHash<QString, QString> remembered;
     for (const char *name : carried)
         remembered.insert(QLatin1String(name), table1->fieldByName(QLatin1String(name))->asString());
@@ -513,7 +547,14 @@ void InvoiceRegisterForm::DBE_teljesitveExit()
 
 PrintParameters InvoiceRegisterForm::printParameters(const QString &title) const
 {
-    return {title, table1POTL_FT->asFloat(), table1STORNO->asString()};
+    // The printed figures are those of the lines printed with them.
+    const dbase::Field *const rate = table1->findField(QStringLiteral("ARFOLYAM"));
+    return {title,
+            table1POTL_FT->asFloat(),
+            table1STORNO->asString(),
+            invoiceTotals(lineAmounts(*table2), m_look.totalsRule()),
+            table1FIZMOD->asString(),
+            rate ? rate->asFloat() : 1.0};
 }
 
 void InvoiceRegisterForm::BitBtn3Click()

@@ -2,6 +2,7 @@
 
 #include "data/TableDefinitions.h"
 #include "invoicing/InvoicePrint.h"
+#include "invoicing/InvoiceTotals.h"
 #include "platform/dbase/DataSource.h"
 #include "platform/dbase/Table.h"
 #include "platform/report/Report.h"
@@ -36,6 +37,7 @@ struct RegisterLook
     QString templateName; // the invoice template
     QString title;        // the printed document's title
     QList<qint32> rates;  // the VAT rates with per-rate calculated amounts
+    TotalsRule (*totalsRule)() = nullptr; // how the invoice's figures are computed
     // Header text fields the entry window writes narrower than stored.
     QHash<QByteArray, int> textWidths;
     // Columns of the grids; the page "Pénzügy" differs between the registers.
@@ -186,12 +188,16 @@ private:
     bool appendNumberedHeader();
     // Tells the user there is no invoice to act on; true when there is none.
     bool noInvoice();
+    // Tells the user why the current invoice cannot be reversed: it is a
+    // reversal itself, or it has been reversed already; true then.
+    bool reversalRefused();
     // Shows the entry window and then drops or stores the invoice.
     void runEntry(EntryWindow &entry);
     void finishEntry();
     PrintParameters printParameters(const QString &title) const;
 
     RegisterLook m_look;
+    int m_moneyDecimals; // of the register's amounts: 0 whole forints, 2 cents
     InvoicePrinter m_printer;
     QPointer<InvoiceEntryForm> m_entry; // the entry window of the running command
 };

@@ -3,8 +3,6 @@
 #include "data/Unullakitolt.h"
 #include "platform/format/Formats.h"
 
-#include <cmath>
-
 namespace invoicing {
 
 namespace {
@@ -66,11 +64,6 @@ QDate paymentDateFromText(const QString &text)
     } catch (const format::ConversionError &) {
         return unknownPaymentDate;
     }
-}
-
-qint64 roundHalfEven(double value)
-{
-    return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode: ties to even
 }
 
 QString vatLabel(qint32 rate)

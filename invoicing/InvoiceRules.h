@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 // The rules every invoice register follows, domestic and foreign-currency
-// alike: how an invoice gets its number, when it counts as paid, how amounts
-// are rounded, and the texts printed beside the invoice.
+// alike: how an invoice gets its number, when it counts as paid, and the
+// texts printed beside the invoice. Its figures are computed in InvoiceTotals.
 namespace invoicing {
 
 // The edit state texts of the invoice commands.
@@ -64,10 +64,6 @@ inline const QDate unknownPaymentDate{1900, 1, 1};
 
 // The date `text` gives in the short date format, or the fallback date.
 QDate paymentDateFromText(const QString &text);
-
-// To the nearest whole number, a tie to the even neighbour (12.5 -> 12,
-// 13.5 -> 14, -2.5 -> -2).
-qint64 roundHalfEven(double value);
 
 // The VAT label of a line: "TAM" for rate 0, " 5%", "18%", "27%"; empty for
 // every other rate (25 included).

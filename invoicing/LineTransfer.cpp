@@ -28,6 +28,7 @@ void copyField(const dbase::Table &from, dbase::Table &to, const char *name)
 
 void emptyWorkTable(dbase::Table &work, int count)
 {
+    const dbase::Table::Batch batch; // synced once, at the end
     work.emptyTable();
     for (int i = 0; i < count; ++i) {
         work.append();
@@ -39,6 +40,7 @@ void tetelbeolv(const QString &kod, dbase::Table &lines, dbase::Table &work)
 {
     if (!work.isActive())
         work.open();
+    const dbase::Table::Batch batch; // synced once, at the end
     work.emptyTable();
 
     lines.first();
@@ -76,6 +78,7 @@ bool isEmptyRow(const dbase::Table &work)
 
 void tetelki(const QString &kod, const QString &datum, dbase::Table &lines, dbase::Table &entryWork)
 {
+    const dbase::Table::Batch batch; // synced once, at the end
     lines.first();
     while (!lines.eof() && field(lines, "KOD")->asString() == kod)
         lines.deleteRecord();

@@ -11,7 +11,8 @@ invoicing::RegisterLook domesticLook()
     look.caption = QStringLiteral("Kiállított számlák növekvő sorrendben");
     look.templateName = QStringLiteral("szamla.lrf");
     look.title = invoicing::domesticTitle;
-    look.rates = {0, 5, 18, 25, 27};
+    look.totalsRule = &invoicing::domesticRule;
+    look.rates = look.totalsRule().rates;
     // What the entry window writes into the header is cut to these widths.
     look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}, {"RENDMOD", 10}};
     look.headerColumns = invoicing::invoiceColumns();

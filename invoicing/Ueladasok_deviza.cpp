@@ -15,7 +15,8 @@ invoicing::RegisterLook foreignLook()
     look.caption = QStringLiteral("Devizás számlák növekvő sorrendben");
     look.templateName = QStringLiteral("szamla_en.lrf");
     look.title = invoicing::foreignTitle;
-    look.rates = {0, 5, 18, 27};
+    look.totalsRule = &invoicing::foreignRule;
+    look.rates = look.totalsRule().rates;
     // What the entry window writes into the header is cut to these widths;
     // the originating document takes the whole stored column.
     look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}};
@@ -65,10 +66,12 @@ std::unique_ptr<invoicing::EntryWindow> Teladasok_deviza::createEntry()
 void Teladasok_deviza::table1CalcFields(dbase::Table &DataSet)
 {
     InvoiceRegisterForm::table1CalcFields(DataSet);
-    const double rate = table1ARFOLYAM->asFloat(); // an empty rate reads as 0
-    table1szamlft_ft->setAsFloat(static_cast<double>(table1SZAMLFT->asLargeInt()) * rate);
-    table1afa_ertek_ft->setAsFloat(static_cast<double>(table1AFA_ERTEK->asLargeInt()) * rate);
-    table1brutto_ertek_ft->setAsFloat(table1brutto_ertek->asFloat() * rate);
+    // An empty rate reads as 0.
+    const invoicing::ForintAmounts forints =
+        invoicing::inForints(table1SZAMLFT->asFloat(), table1AFA_ERTEK->asFloat(), table1ARFOLYAM->asFloat());
+    table1szamlft_ft->setAsFloat(forints.net);
+    table1afa_ertek_ft->setAsFloat(forints.vat);
+    table1brutto_ertek_ft->setAsFloat(forints.gross);
 }
 
 void Teladasok_deviza::newInvoiceFields(invoicing::InvoiceEntryForm &)

@@ -1,6 +1,5 @@
 #include "invoicing/Uszamlaimp1.h"
 
-#include "data/SettingsValues.h"
 #include "invoicing/Ueladasok.h"
 
 namespace {
@@ -29,5 +28,5 @@ Tszamlaimp1::~Tszamlaimp1() = default;
 
 invoicing::TotalsRule Tszamlaimp1::totalsRule() const
 {
-    return {{0, 5, 18, 25, 27}, settings::kerekites};
+    return invoicing::domesticRule();
 }

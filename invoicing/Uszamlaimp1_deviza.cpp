@@ -76,7 +76,7 @@ void Tszamlaimp1_deviza::FormCreate()
 
 invoicing::TotalsRule Tszamlaimp1_deviza::totalsRule() const
 {
-    return {{0, 5, 18, 27}, false};
+    return invoicing::foreignRule();
 }
 
 void Tszamlaimp1_deviza::transferDueDate(qint32 days)

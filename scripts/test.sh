@@ -14,18 +14,26 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# The reference dumper, when the shared folder and Free Pascal are here.
+# The reference dumper and table builder, when the shared folder and Free
+# Pascal are here.
 dbfdump=""
+dbfbuild=""
 if [ -d "$shared/tools/tdbf-oracle" ] && command -v fpc >/dev/null; then
     mkdir -p "$build/oracle"
     if [ ! -x "$build/oracle/dbfdump" ]; then
         sh "$shared/tools/tdbf-oracle/build.sh" "$build/oracle" >/dev/null
     fi
     dbfdump="$build/oracle/dbfdump"
+    if [ -f "$shared/tools/tdbf-oracle/build-dbfbuild.sh" ]; then
+        if [ ! -x "$build/oracle/dbfbuild" ]; then
+            sh "$shared/tools/tdbf-oracle/build-dbfbuild.sh" "$build/oracle" >/dev/null
+        fi
+        dbfbuild="$build/oracle/dbfbuild"
+    fi
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEROVALD_SANITIZE=ON \
-      -DMEROVALD_SHARED_DIR="$shared" -DMEROVALD_DBFDUMP="$dbfdump"
+      -DMEROVALD_SHARED_DIR="$shared" -DMEROVALD_DBFDUMP="$dbfdump" -DMEROVALD_DBFBUILD="$dbfbuild"
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

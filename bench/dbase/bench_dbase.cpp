@@ -1,7 +1,11 @@
 // Figures of the dBase file engine, measured in one run: append cost as a
-// table grows, open against rebuild, prefix seek against a scan, and the
-// memory an open table holds against the size of its files.
+// table grows, open (as left by a clean close, and with every page checked)
+// against a rebuild, prefix seek against a scan, the memory an open table
+// holds against the size of its files, and what the syncs of a post cost.
+// Usage: bench_dbase [FOLDER] (the folder decides what a sync costs; a
+// temporary one under the current folder by default).
 
+#include "platform/dbase/file/BinaryFile.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/dbase/file/RecordCodec.h"
 
@@ -12,7 +16,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace dbase;
 
@@ -103,15 +109,51 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
+// Writes the same byte again: the data is unchanged, the modification time
+// is not, as after a write by another program.
+void touch(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.seek(100);
+    const QByteArray byte = file.read(1);
+    file.seek(100);
+    file.write(byte);
+}
+
+// Milliseconds of the fastest of `runs` opens, each after `prepare`.
+template<typename Prepare>
+double openMs(const QString &path, int runs, Prepare prepare, bool expectRebuild, bool expectFull)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        const auto file = DbfFile::open(path);
+        best = qMin(best, double(timer.nsecsElapsed()) / 1e6);
+        if (file->indexRebuildReason().isEmpty() == expectRebuild)
+            std::printf("  unexpected: rebuilt '%s'\n", qPrintable(file->indexRebuildReason()));
+        if (file->indexFullyChecked() != expectFull)
+            std::printf("  unexpected: full check %d\n", int(file->indexFullyChecked()));
+    }
+    return best;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     DbfFile::setSyncWrites(false);
-    QTemporaryDir dir;
+    QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX")
+                               : QStringLiteral("bench-XXXXXX"));
+    if (!dir.isValid()) {
+        std::printf("cannot make a folder for the tables\n");
+        return 1;
+    }
     const QString path = dir.filePath("bench.dbf");
     Table table(path);
-    std::printf("dBase file engine, five character tags, data sync off\n\n");
+    std::printf("dBase file engine, five character tags, data sync off unless said\n\n");
 
     // 1. Append cost as the table grows.
     double cost1k = 0, cost10k = 0, cost100k = 0;
@@ -131,37 +173,24 @@ int main()
     line("at 100 000 records", cost100k, "us");
     verdict("ratio 100 000 / 1 000", cost100k / cost1k, 3, true);
 
-    // 2. Open with a valid index against a full rebuild.
-    double openMs = 0;
-    {
-        constexpr int runs = 20;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < runs; ++i) {
-            const auto file = DbfFile::open(path);
-            if (!file->indexRebuildReason().isEmpty())
-                std::printf("  unexpected rebuild: %s\n", qPrintable(file->indexRebuildReason()));
-        }
-        openMs = double(timer.nsecsElapsed()) / 1e6 / runs;
-    }
-    double rebuildMs = 0;
-    {
-        QFile dbf(path);
-        dbf.open(QIODevice::ReadWrite);
-        dbf.seek(0x0E);
-        dbf.write("\x01", 1); // as if a write had been interrupted
-        dbf.close();
-        QElapsedTimer timer;
-        timer.start();
-        const auto file = DbfFile::open(path);
-        rebuildMs = double(timer.nsecsElapsed()) / 1e6;
-        if (file->indexRebuildReason().isEmpty())
-            std::printf("  the index was not rebuilt!\n");
-    }
-    std::printf("\nOpen of a %u-record table:\n", 101000u);
-    line("open with a valid index", openMs, "ms");
+    // 2. Open as a clean close left the table (a sample of each tag), open
+    // of files that something else may have touched (every page of every
+    // tag and every record's keys), and open with a full rebuild.
+    const QString mdx = DbfFile::indexPathFor(path);
+    const double cleanMs = openMs(path, 20, [] {}, false, false);
+    const double checkMs = openMs(path, 5, [&] { touch(mdx); }, false, true);
+    const double rebuildMs = openMs(path, 3, [&] {
+        QFile index(mdx);
+        index.open(QIODevice::ReadWrite);
+        index.seek(0x800);
+        index.write(QByteArray("\x00\x00\x01\x00", 4)); // a tag root outside the file
+    }, true, false);
+    std::printf("\nOpen of a %u-record table (minimum of several):\n", 101000u);
+    line("open as left by a clean close (sampled check)", cleanMs, "ms");
+    line("open with every page of every tag checked", checkMs, "ms");
     line("open with a full index rebuild", rebuildMs, "ms");
-    verdict("ratio open / rebuild", openMs / rebuildMs, 0.1, false);
+    verdict("ratio clean open / rebuild", cleanMs / rebuildMs, 0.1, false);
+    verdict("ratio full check / rebuild", checkMs / rebuildMs, 1, false);
 
     // 3. Prefix seek against a linear scan.
     double seekUs = 0, scanUs = 0;
@@ -230,5 +259,57 @@ int main()
     line("heap held by the open table", double(held) / 1024.0, "KiB");
     line("size of its .dbf, .dbt and .mdx", double(files) / 1024.0, "KiB");
     verdict("ratio held / files", double(held) / double(files), 1, true);
+
+    // 5. What durability costs: a post with data sync on and off, a batch,
+    // and one sync by itself in the same folder.
+    double offUs = 0, onUs = 0, batchUs = 0, syncUs = 0;
+    int tableSyncs = 0, indexSyncs = 0, memoSyncs = 0;
+    constexpr int posts = 300;
+    {
+        const auto file = DbfFile::open(path);
+        offUs = table.appendCost(file, posts);
+        DbfFile::setSyncWrites(true);
+        file->append(table.record(*file, file->recordCount() + 1)); // the session's first change marks the table
+        {
+            detail::setIoObserver([&](const detail::IoEvent &event) {
+                if (event.kind != detail::IoEvent::Kind::Sync)
+                    return;
+                tableSyncs += event.path == path;
+                indexSyncs += event.path == mdx;
+                memoSyncs += event.path == DbfFile::memoPathFor(path);
+            });
+            onUs = table.appendCost(file, posts);
+            detail::setIoObserver({});
+        }
+        QElapsedTimer timer;
+        timer.start();
+        DbfFile::beginBatch();
+        for (int i = 0; i < posts; ++i)
+            file->append(table.record(*file, file->recordCount() + 1), {{6, i % 10 == 0 ? "megjegyzés" : QByteArray()}});
+        DbfFile::endBatch();
+        batchUs = double(timer.nsecsElapsed()) / 1000.0 / posts;
+        DbfFile::setSyncWrites(false);
+
+        const int fd = ::open(QFile::encodeName(dir.filePath("sync.bin")).constData(), O_RDWR | O_CREAT, 0644);
+        const QByteArray block(1024, 'x');
+        timer.restart();
+        constexpr int syncs = 200;
+        for (int i = 0; i < syncs; ++i) {
+            if (::pwrite(fd, block.constData(), size_t(block.size()), off_t(i % 8) * block.size()) < 0 || ::fdatasync(fd) != 0)
+                std::printf("  sync failed\n");
+        }
+        syncUs = double(timer.nsecsElapsed()) / 1000.0 / syncs;
+        ::close(fd);
+    }
+    std::printf("\nA post (append, one record in ten with a memo) at 100 000 records:\n");
+    line("data sync off", offUs, "us");
+    line("data sync on", onUs, "us");
+    line("data sync on, in a batch of 300 (one sync per file at its end)", batchUs, "us");
+    line("one 1 KiB write and fdatasync in the same folder", syncUs, "us");
+    line("syncs per post, table file", double(tableSyncs) / posts, "");
+    line("syncs per post, index file", double(indexSyncs) / posts, "");
+    line("syncs per post, memo file (one post in ten has a memo)", double(memoSyncs) / posts, "");
+    line("cost of the syncs of a post (on - off)", onUs - offUs, "us");
+    verdict("syncs per post per changed file", double(tableSyncs + indexSyncs) / posts / 2, 1, true);
     return 0;
 }

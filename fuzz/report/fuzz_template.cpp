@@ -23,6 +23,7 @@ constexpr const char *words[] = {
     " expression=\"", "</band>", "<text", "</text>", "<line", "<rect", "<picture", "</picture>", ">", "/>", "\"",
     " x=\"", " y=\"", " width=\"", " x1=\"", " y1=\"", " x2=\"", " y2=\"", " line-width=\"", " format=\"",
     " align=\"right", " wrap=\"true", " frame=\"all", " keep-aspect=\"", " file=\"", "%9.2N", "0.00",
+    "%900000000N", "%.300f", "%",
     "yyyy.mm.dd", "[t.A]", "[t.B]", "[u.D]", "[t.C]", "[SUM(t.B)]", "[PAGE]", "[TOTALPAGES]", "[v]", "t.B &gt; 0",
     "IF(", "YEAR(", "LEFT(", "FORMAT(", ", ", ")", "5", "300", "0.5", fuzzreport::tinyPng,
 };

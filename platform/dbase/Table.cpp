@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 namespace dbase {
 
@@ -912,7 +913,7 @@ void Table::open()
         }
         DbfFile::create(path, defs, d->indexDefs);
     }
-    d->file = DbfFile::open(path, d->exclusive, d->indexDefs);
+    d->file = DbfFile::open(path, d->exclusive, d->indexDefs, d->readOnly);
     openTables().insert(d->file.get(), this);
     try {
         d->shared = SharedRows::of(d->file);
@@ -1383,5 +1384,23 @@ void Table::moveToRow(int row)
 }
 
 std::shared_ptr<DbfFile> Table::file() const { return d->file; }
+
+Table::Batch::Batch() : m_unwinding(std::uncaught_exceptions())
+{
+    DbfFile::beginBatch();
+}
+
+Table::Batch::~Batch() noexcept(false)
+{
+    if (std::uncaught_exceptions() > m_unwinding) {
+        try {
+            DbfFile::endBatch();
+        } catch (const DbaseError &) {
+            // the error already on its way is the one to report
+        }
+        return;
+    }
+    DbfFile::endBatch();
+}
 
 } // namespace dbase

@@ -46,6 +46,23 @@ public:
     explicit Table(QObject *parent = nullptr);
     ~Table() override;
 
+    // A run of posts that is synced to the disk once, at its end, instead of
+    // post by post (the conversions, the maintenance commands, the line
+    // transfer): it is done, and then safe, when the outermost batch ends.
+    // The end throws when that final sync fails, unless an error is already
+    // on its way.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch() noexcept(false);
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        int m_unwinding;
+    };
+
     // --- definition (before open) ---
     void setTableName(const QString &name);  // "cikktorzs.dbf"
     const QString &tableName() const;

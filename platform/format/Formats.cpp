@@ -549,6 +549,34 @@ QString formatFloat(const QString &pattern, double value)
     return applyPattern(positive, number, true);
 }
 
+namespace {
+
+// A printf-like width or precision wider than any printed line is refused:
+// it could only ask for text of a size that takes the memory of the program.
+constexpr int maxFormatCount = 255;
+
+// The digits at `j` in a printf-like format as a number (0 when none),
+// moving `j` past them; more than maxFormatCount is a format error. The
+// number is never let grow past that, so a long run of digits cannot wrap.
+int formatCount(const QString &pattern, qsizetype &j)
+{
+    int count = 0;
+    while (j < pattern.size() && pattern[j].isDigit()) {
+        if (count <= maxFormatCount)
+            count = count * 10 + pattern[j].digitValue();
+        ++j;
+    }
+    if (count > maxFormatCount) {
+        throw ConversionError(QStringLiteral("Hibás formátum: „%1”: a szélesség és a tizedesjegyek száma legfeljebb "
+                                             "%2 lehet.")
+                                  .arg(pattern.left(40))
+                                  .arg(maxFormatCount));
+    }
+    return count;
+}
+
+} // namespace
+
 QString formatNumber(const QString &pattern, double value)
 {
     QString result;
@@ -568,16 +596,10 @@ QString formatNumber(const QString &pattern, double value)
         const bool left = j < pattern.size() && pattern[j] == QLatin1Char('-');
         if (left)
             ++j;
-        int width = 0;
-        while (j < pattern.size() && pattern[j].isDigit())
-            width = width * 10 + pattern[j++].digitValue();
+        const int width = formatCount(pattern, j);
         int precision = -1;
-        if (j < pattern.size() && pattern[j] == QLatin1Char('.')) {
-            precision = 0;
-            ++j;
-            while (j < pattern.size() && pattern[j].isDigit())
-                precision = precision * 10 + pattern[j++].digitValue();
-        }
+        if (j < pattern.size() && pattern[j] == QLatin1Char('.'))
+            precision = formatCount(pattern, ++j);
         if (j >= pattern.size() || converted)
             throw ConversionError(QStringLiteral("Hibás formátum: „%1”.").arg(pattern));
         const QChar type = pattern[j].toLower();

@@ -52,6 +52,7 @@ QString floatToStrPrecision(double value, int precision);
 // stand for the locale's decimal and thousands separators).
 QString formatFloat(const QString &pattern, double value);
 // printf-like number formats: "%9.2N" (thousands separators), "%.2f", "%d".
+// Width and precision are at most 255; a wider one is a ConversionError.
 QString formatNumber(const QString &pattern, double value);
 
 qint64 strToInt64(const QString &text);   // decimal, or hexadecimal after "$"; throws ConversionError

@@ -408,6 +408,13 @@ private:
         }
         if (info->kind == Node::Kind::Sum && containsSum(*arguments.front().node))
             throw ParseFailure{name.position, QStringLiteral("a SUM nem ágyazható másik SUM-ba")};
+        // A format written in the template is checked with it, not first
+        // when a value meets it.
+        if (const Node &format = *arguments.back().node;
+            info->kind == Node::Kind::Format && format.kind == Node::Kind::Literal && format.literal.isText()) {
+            if (const QString error = displayFormatError(format.literal.text()); !error.isEmpty())
+                throw ParseFailure{format.position, error};
+        }
         return make(info->kind, name.position, std::move(arguments));
     }
 
@@ -603,8 +610,17 @@ Value evaluateNode(const Node &node, const EvalContext &context)
         return Value(textOf(operand(0)).trimmed());
     case Node::Kind::Length:
         return Value(double(textOf(operand(0)).size()));
-    case Node::Kind::Format:
-        return Value(displayText(operand(0), textOf(operand(1))));
+    case Node::Kind::Format: {
+        const Value value = operand(0);
+        const QString format = textOf(operand(1));
+        if (const QString error = displayFormatError(format); !error.isEmpty())
+            fail(error);
+        try {
+            return Value(displayText(value, format));
+        } catch (const format::ConversionError &error) {
+            fail(error.message());
+        }
+    }
     case Node::Kind::Year:
     case Node::Kind::Month:
     case Node::Kind::Day: {

@@ -28,7 +28,6 @@ constexpr std::size_t maxItemsOnPage = 20000;
 constexpr qint64 maxItems = 500000;
 constexpr qsizetype maxTextLength = 100000;
 constexpr qsizetype maxNameLength = 1000;
-constexpr qint64 maxPicturePixelsInAll = 64 * 1024 * 1024; // of the different pictures
 
 ReportError preparedError(const QString &fileName, int line, int column, const QString &detail)
 {
@@ -311,26 +310,14 @@ private:
         const QString content = elementText();
         if (content.trimmed().isEmpty())
             fail(QStringLiteral("a kép tartalma (PNG vagy JPEG, base64 szövegként) hiányzik"));
-        const QByteArray bytes = base64Content(content);
         // A picture on every page is decoded once and shared.
-        const auto found = m_pictures.constFind(bytes);
-        if (found != m_pictures.cend()) {
-            item.image = *found;
-            return item;
-        }
-        item.image = decodePicture(bytes);
-        m_picturePixels += qint64(item.image.width()) * item.image.height();
-        if (m_picturePixels > maxPicturePixelsInAll)
-            fail(QStringLiteral("a képek együtt túl nagyok"));
-        m_pictures.insert(bytes, item.image);
+        item.image = decodePicture(base64Content(content));
         return item;
     }
 
     QString m_fileName;
     PreparedReport m_report;
     qint64 m_items = 0;
-    QHash<QByteArray, QImage> m_pictures;
-    qint64 m_picturePixels = 0;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/report/Preparer.h"
 
+#include "platform/format/Formats.h"
+
 #include <QSet>
 
 #include <functional>
@@ -31,10 +33,12 @@ class Preparer : public EvalContext
 public:
     Preparer(const Template &report, const DataSetMap &dataSets, const VariableMap &variables, const QDate &today)
         : m_template(report), m_dataSets(dataSets), m_variables(variables), m_today(today),
-          m_master(report.band(BandType::MasterData)), m_detail(report.band(BandType::DetailData)),
+          m_master(report.band(BandType::MasterData)), m_details(report.bandsOf(BandType::DetailData)),
           m_pageHeader(report.band(BandType::PageHeader)), m_pageFooter(report.band(BandType::PageFooter)),
           m_groups(report.groups())
     {
+        for (const Band *header : report.bandsOf(BandType::DetailHeader))
+            m_detailHeaders.insert(header->dataSet.toLower(), header);
     }
 
     PreparedReport run()
@@ -141,17 +145,20 @@ private:
         }
     }
 
-    // A SUM adds up the rows of the detail band when it reads the detail's
+    // A SUM adds up the rows of a detail band when it reads that detail's
     // data set, else those of the master band. In a page header or footer
     // it restarts on every page, in a group's bands with every group.
     void registerSum(const Band &band, const Expression &expression, const Node &node)
     {
         Accumulator accumulator;
         accumulator.owner = &expression;
-        if (m_detail && readsDataSet(*node.operands.front(), m_detail->dataSet))
-            accumulator.dataBand = m_detail;
-        else
-            accumulator.dataBand = m_master;
+        accumulator.dataBand = m_master;
+        for (const Band *detail : m_details) {
+            if (readsDataSet(*node.operands.front(), detail->dataSet)) {
+                accumulator.dataBand = detail;
+                break;
+            }
+        }
         if (!accumulator.dataBand)
             throw expression.failure(QStringLiteral("a SUM-hoz adatsáv kell, ennek a sablonnak nincs"));
         if (band.type == BandType::PageHeader || band.type == BandType::PageFooter) {
@@ -296,8 +303,8 @@ private:
             }
             keys = std::move(newKeys);
             flow(*m_master);
-            if (m_detail)
-                walkDetail();
+            for (const Band *detail : m_details)
+                walkDetail(*detail);
             lastRow = row;
         }
         if (lastRow >= 0) {
@@ -316,17 +323,43 @@ private:
         }
     }
 
-    void walkDetail()
+    // The rows of a detail band, under its header when it has one and a
+    // row prints; the header goes to a new page with its first row.
+    void walkDetail(const Band &band)
     {
-        DataSet *detail = dataSet(m_detail->dataSet);
+        DataSet *detail = dataSet(band.dataSet);
+        const Band *header = m_detailHeaders.value(band.dataSet.toLower());
         const int saved = detail->currentRow();
         const int count = detail->rowCount();
         for (int row = 0; row < count; ++row) {
             detail->moveToRow(row);
-            flow(*m_detail);
+            if (!holds(band.condition))
+                continue;
+            if (header && holds(header->condition)) {
+                if (m_y + header->height + band.height > footerTop() + 1e-9) {
+                    finishPage();
+                    startPage();
+                }
+                flow(*header);
+            }
+            header = nullptr;
+            flow(band);
         }
         if (saved >= 0 && saved < count)
             detail->moveToRow(saved);
+    }
+
+    // The value of `expression` through the text object's display format; a
+    // value the format cannot take ("%d" of a fraction) is an error of that
+    // expression, at its place in the template.
+    QString formatted(const Expression &expression, const QString &displayFormat) const
+    {
+        const Value value = expression.evaluate(*this);
+        try {
+            return displayText(value, displayFormat);
+        } catch (const format::ConversionError &error) {
+            throw expression.failure(error.message());
+        }
     }
 
     void place(const Band &band, double top)
@@ -344,8 +377,7 @@ private:
                 item.wordWrap = text->wordWrap;
                 item.frame = text->frame;
                 for (const TextPart &part : text->parts)
-                    item.text += part.expression ? displayText(part.expression->evaluate(*this), text->displayFormat)
-                                                 : part.literal;
+                    item.text += part.expression ? formatted(*part.expression, text->displayFormat) : part.literal;
                 page.items.emplace_back(std::move(item));
             } else if (const auto *line = std::get_if<LineObject>(&object.content)) {
                 page.items.emplace_back(LineItem{line->from + origin, line->to + origin, line->width});
@@ -362,7 +394,8 @@ private:
     const VariableMap &m_variables;
     const QDate m_today;
     const Band *m_master;
-    const Band *m_detail;
+    const std::vector<const Band *> m_details; // in file order
+    QHash<QString, const Band *> m_detailHeaders; // by the lower-case data set name
     const Band *m_pageHeader;
     const Band *m_pageFooter;
     const std::vector<Group> m_groups;

@@ -15,8 +15,9 @@ using DataSetMap = QHash<QString, DataSet *>;
 using VariableMap = QHash<QString, Value>;
 
 // Lays the template's bands out on A4 pages: the page header on every page,
-// the title once, the master rows with their groups and detail rows, the
-// summary after the last row, the page footer at the foot of every page.
+// the title once, the master rows with their groups and, after each, the
+// rows of every detail band in turn under its header, the summary after the
+// last row, the page footer at the foot of every page.
 // Opens the data sets the template reads and leaves each one on the row it
 // was on. Throws ReportError (an unknown data set or field, an expression
 // that cannot be evaluated); errors of the data sets go out as they are.

@@ -30,7 +30,8 @@ constexpr BandName bandNames[] = {
     {"pageHeader", BandType::PageHeader}, {"pageFooter", BandType::PageFooter},
     {"title", BandType::Title},           {"summary", BandType::Summary},
     {"masterData", BandType::MasterData}, {"detailData", BandType::DetailData},
-    {"groupHeader", BandType::GroupHeader}, {"groupFooter", BandType::GroupFooter},
+    {"detailHeader", BandType::DetailHeader}, {"groupHeader", BandType::GroupHeader},
+    {"groupFooter", BandType::GroupFooter},
 };
 
 class TemplateReader : public XmlInput
@@ -115,7 +116,8 @@ private:
         band.height = requiredNumber("height", 0);
         band.condition = expression("condition");
 
-        const bool isData = band.type == BandType::MasterData || band.type == BandType::DetailData;
+        const bool isData = band.type == BandType::MasterData || band.type == BandType::DetailData
+                            || band.type == BandType::DetailHeader;
         if (isData) {
             band.dataSet = text("dataset").trimmed();
             if (band.dataSet.isEmpty())
@@ -193,6 +195,8 @@ private:
         const int line = int(m_xml.lineNumber());
         object.rect = bounds();
         object.displayFormat = text("format");
+        if (const QString error = displayFormatError(object.displayFormat); !error.isEmpty())
+            fail(error);
         object.wordWrap = flag("wrap", false);
         object.font = font();
         object.frame = frame();
@@ -246,11 +250,25 @@ private:
         QHash<BandType, int> counts;
         QSet<QString> headers;
         QSet<QString> footers;
+        QSet<QString> details;
+        QSet<QString> detailHeaders;
         for (const Band &band : m_template.bands) {
             const int count = ++counts[band.type];
-            const bool single = band.type != BandType::GroupHeader && band.type != BandType::GroupFooter;
+            const bool single = band.type != BandType::GroupHeader && band.type != BandType::GroupFooter
+                                && band.type != BandType::DetailData && band.type != BandType::DetailHeader;
             if (single && count > 1)
                 failAt(band.line, QStringLiteral("ebből a sávtípusból csak egy lehet"));
+            const QString dataSet = band.dataSet.toLower();
+            if (band.type == BandType::DetailData) {
+                if (details.contains(dataSet))
+                    failAt(band.line, QStringLiteral("a(z) „%1” adathalmaznak már van részletező sávja").arg(band.dataSet));
+                details.insert(dataSet);
+            }
+            if (band.type == BandType::DetailHeader) {
+                if (detailHeaders.contains(dataSet))
+                    failAt(band.line, QStringLiteral("a(z) „%1” részletező sávnak már van feje").arg(band.dataSet));
+                detailHeaders.insert(dataSet);
+            }
             if (band.type == BandType::GroupHeader) {
                 if (headers.contains(band.groupName.toLower()))
                     failAt(band.line, QStringLiteral("a(z) „%1” csoportnak már van feje").arg(band.groupName));
@@ -258,8 +276,13 @@ private:
             }
         }
         for (const Band &band : m_template.bands) {
-            if ((band.type == BandType::DetailData || band.type == BandType::GroupHeader) && !counts.value(BandType::MasterData))
+            if ((band.type == BandType::DetailData || band.type == BandType::DetailHeader
+                 || band.type == BandType::GroupHeader)
+                && !counts.value(BandType::MasterData))
                 failAt(band.line, QStringLiteral("ez a sáv csak fő adatsávval („masterData”) együtt használható"));
+            if (band.type == BandType::DetailHeader && !details.contains(band.dataSet.toLower()))
+                failAt(band.line, QStringLiteral("a(z) „%1” adathalmaznak nincs részletező sávja („detailData”)")
+                                      .arg(band.dataSet));
             if (band.type == BandType::GroupFooter) {
                 if (!headers.contains(band.groupName.toLower()))
                     failAt(band.line, QStringLiteral("a(z) „%1” csoportnak nincs feje").arg(band.groupName));
@@ -304,6 +327,16 @@ const Band *Template::band(BandType type) const
             return &candidate;
     }
     return nullptr;
+}
+
+std::vector<const Band *> Template::bandsOf(BandType type) const
+{
+    std::vector<const Band *> result;
+    for (const Band &candidate : bands) {
+        if (candidate.type == type)
+            result.push_back(&candidate);
+    }
+    return result;
 }
 
 std::vector<Group> Template::groups() const

@@ -86,6 +86,7 @@ enum class BandType {
     Summary,
     MasterData,
     DetailData,
+    DetailHeader,
     GroupHeader,
     GroupFooter,
 };
@@ -94,7 +95,7 @@ struct Band
 {
     BandType type = BandType::Title;
     double height = 0;                   // mm
-    QString dataSet;                     // master and detail data
+    QString dataSet;                     // master and detail data; a detail header: its detail's
     bool currentRowOnly = false;         // master data: the data set's current row, not all rows
     std::optional<Expression> condition; // the band prints only when true
     std::optional<Expression> groupBy;   // group header: a new group starts when this changes
@@ -134,6 +135,7 @@ struct Template
     std::vector<Band> bands;
 
     const Band *band(BandType type) const; // the first of its type, or null
+    std::vector<const Band *> bandsOf(BandType type) const; // in file order
     std::vector<Group> groups() const;     // outermost first
 
     // Every expression of the template (conditions, group values, text parts).

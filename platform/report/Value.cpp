@@ -118,6 +118,23 @@ QString displayText(const Value &value, const QString &displayFormat)
     return plainText(value);
 }
 
+QString displayFormatError(const QString &displayFormat)
+{
+    if (displayFormat.size() > maxDisplayFormatLength) {
+        return QStringLiteral("a(z) „%1…” formátum túl hosszú: legfeljebb %2 karakter lehet")
+            .arg(displayFormat.left(40))
+            .arg(maxDisplayFormatLength);
+    }
+    // Formatting a whole number meets every fault of the format itself; the
+    // faults of a value (a fraction under "%d") show only with that value.
+    try {
+        (void)displayText(Value(0.0), displayFormat);
+    } catch (const format::ConversionError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 QString formatDate(const QString &pattern, const QDate &date)
 {
     QString result;

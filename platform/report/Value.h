@@ -50,6 +50,15 @@ private:
 // plain text.
 QString displayText(const Value &value, const QString &displayFormat = QString());
 
+// A display format longer than this is refused: every character of a
+// pattern can print one.
+constexpr qsizetype maxDisplayFormatLength = 100;
+
+// Why `displayFormat` cannot serve as a display format, or an empty text:
+// longer than maxDisplayFormatLength, or a printf-like format that does not
+// parse or asks for more width or digits than a line can print.
+QString displayFormatError(const QString &displayFormat);
+
 // A date through a pattern of y, m and d letters ("yyyy", "yy", "mm", "m",
 // "dd", "d", any case); every other character is copied.
 QString formatDate(const QString &pattern, const QDate &date);

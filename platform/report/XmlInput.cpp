@@ -256,8 +256,11 @@ QByteArray XmlInput::base64Content(const QString &content) const
     return std::move(*decoded);
 }
 
-QImage XmlInput::decodePicture(const QByteArray &bytes) const
+QImage XmlInput::decodePicture(const QByteArray &bytes)
 {
+    const auto found = m_pictures.constFind(bytes);
+    if (found != m_pictures.cend())
+        return *found;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -268,9 +271,14 @@ QImage XmlInput::decodePicture(const QByteArray &bytes) const
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > maxPicturePixels || size.height() > maxPicturePixels)
         fail(QStringLiteral("a kép mérete érvénytelen vagy túl nagy"));
+    m_picturePixels += qint64(size.width()) * size.height();
+    if (m_picturePixels > maxPicturePixelsInAll)
+        fail(QStringLiteral("a képek együtt túl nagyok (legfeljebb %1 millió képpont lehet)")
+                 .arg(maxPicturePixelsInAll / (1024 * 1024)));
     QImage image = reader.read();
     if (image.isNull())
         fail(QStringLiteral("a kép nem olvasható: %1").arg(reader.errorString()));
+    m_pictures.insert(bytes, image);
     return image;
 }
 

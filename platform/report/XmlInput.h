@@ -4,6 +4,7 @@
 #include "platform/report/Template.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -67,17 +68,23 @@ protected:
 
     // A picture's base64 content as bytes.
     QByteArray base64Content(const QString &content) const;
-    // A PNG or JPEG picture of a sane size.
-    QImage decodePicture(const QByteArray &bytes) const;
+    // A PNG or JPEG picture of a sane size. A picture that stands in the
+    // file more than once is decoded once and shared; the different pictures
+    // of one file together have at most maxPicturePixelsInAll pixels, checked
+    // before each is decoded.
+    QImage decodePicture(const QByteArray &bytes);
 
     static constexpr double maxMillimetres = 10000;
     static constexpr qint64 maxPictureBytes = 16 * 1024 * 1024;
     static constexpr int maxPicturePixels = 8000; // per side
+    static constexpr qint64 maxPicturePixelsInAll = 64 * 1024 * 1024;
 
     QXmlStreamReader m_xml;
 
 private:
     ErrorMaker m_makeError;
+    QHash<QByteArray, QImage> m_pictures;
+    qint64 m_picturePixels = 0;
 };
 
 } // namespace report

@@ -39,7 +39,7 @@ QString displayText(QString text)
     return text;
 }
 
-MessageBox::Answer ask(MessageBox::Kind kind, const QString &text)
+MessageBox::Answer ask(MessageBox::Kind kind, const QString &text, const QString &details = QString())
 {
     Hooks &state = hooks();
     MessageBox::Answer answer;
@@ -53,6 +53,8 @@ MessageBox::Answer ask(MessageBox::Kind kind, const QString &text)
                                                                  : QGuiApplication::applicationDisplayName());
         box.setTextFormat(Qt::PlainText);
         box.setText(displayText(text));
+        if (!details.isEmpty())
+            box.setDetailedText(displayText(details));
         QList<std::pair<QAbstractButton *, MessageBox::Answer>> buttons;
         const auto add = [&](QAbstractButton *button, const char *name, MessageBox::Answer meaning) {
             button->setObjectName(QLatin1String(name));
@@ -111,15 +113,15 @@ MessageBox::Answer ask(MessageBox::Kind kind, const QString &text)
             answer = MessageBox::Answer::GoOn;
         break;
     }
-    state.shown.append({kind, text, answer});
+    state.shown.append({kind, text, answer, details});
     return answer;
 }
 
 } // namespace
 
-void MessageBox::information(const QString &text)
+void MessageBox::information(const QString &text, const QString &details)
 {
-    ask(Kind::Information, text);
+    ask(Kind::Information, text, details);
 }
 
 void MessageBox::error(const QString &text)

@@ -23,11 +23,14 @@ public:
         Kind kind;
         QString text;
         Answer answer;
+        QString details; // the box's details, shown on request; often empty
     };
 
     MessageBox() = delete;
 
-    static void information(const QString &text);
+    // `details`, when given, is a longer text the box shows on request in a
+    // scrolling field (a list too long for the box itself).
+    static void information(const QString &text, const QString &details = QString());
     static void error(const QString &text);
     // True only when the user answered Yes.
     static bool confirm(const QString &text);

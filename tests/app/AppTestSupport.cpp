@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+
 namespace apptest {
 
 void resetProgramState()
@@ -107,8 +109,8 @@ SoundPlayer::SoundPlayer(bool installed) : m_path(qgetenv("PATH"))
                      "dir=$(dirname \"$0\")\n"
                      "pwd > \"$dir/cwd\"\n"
                      "printf '%s\\n' \"$@\" > \"$dir/args.tmp\" && mv \"$dir/args.tmp\" \"$dir/args\"\n"
-                     "while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
-                     "touch \"$dir/done\"\n");
+                     "while [ -d \"$dir\" ] && [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
+                     "touch \"$dir/done\" 2>/dev/null\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -160,6 +162,23 @@ bool SoundPlayer::waitUntilFinished(int timeoutMs) const
     if (!QFile::exists(file("args")))
         return true; // never started
     return QTest::qWaitFor([this] { return finished(); }, timeoutMs);
+}
+
+// --- a full disk ---
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_handler);
 }
 
 } // namespace apptest

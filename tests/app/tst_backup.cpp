@@ -1,6 +1,6 @@
 // The backup window: its identifier from today's date, the ./mentes folder,
 // and "Mentés indítása", which reports success only for a complete copy of
-// every table file.
+// every table file and replaces nothing but an earlier backup.
 
 #include "AppTestSupport.h"
 
@@ -14,14 +14,18 @@
 #include "tests/support/ui/GuiTest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cstring>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using Kind = ui::MessageBox::Kind;
 
@@ -63,6 +67,79 @@ QMap<QString, QByteArray> contents(const QDir &folder)
     return files;
 }
 
+// A backup folder's files without the mark that makes it one.
+QMap<QString, QByteArray> savedFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files = contents(QDir(folder));
+    files.remove(backup::markFileName());
+    return files;
+}
+
+bool isMarked(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(backup::markFileName())).isFile();
+}
+
+// Everything under `root`, byte for byte: files with their contents,
+// folders and links (not followed) with what they are.
+QMap<QString, QByteArray> tree(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString name = QDir(root).relativeFilePath(entry.filePath());
+        if (entry.isSymLink())
+            entries.insert(name, "link to " + entry.symLinkTarget().toUtf8());
+        else if (entry.isDir())
+            entries.insert(name, "folder");
+        else
+            entries.insert(name, testsupport::readFile(entry.filePath()));
+    }
+    return entries;
+}
+
+// The entries of `entries` outside the folder `folder`.
+QMap<QString, QByteArray> outside(QMap<QString, QByteArray> entries, const QString &folder)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it.key() == folder || it.key().startsWith(folder + QLatin1Char('/')))
+            it = entries.erase(it);
+        else
+            ++it;
+    }
+    return entries;
+}
+
+// Runs as an ordinary user would, also under root: without the right to
+// pass over a folder's permissions (this thread only).
+class WithoutPermissionOverride
+{
+public:
+    WithoutPermissionOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, m_saved, sizeof reduced);
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
 QMap<QString, QByteArray> tableContents()
 {
     QMap<QString, QByteArray> files;
@@ -76,31 +153,6 @@ QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
 }
-
-// Limits the size of every file this process writes, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -119,6 +171,8 @@ private Q_SLOTS:
     void copiesEveryTable_data();
     void copiesEveryTable();
     void replacesAnEarlierBackupOfTheSameName();
+    void replacesNothingElse_data();
+    void replacesNothingElse();
     void failures_data();
     void failures();
     void incompleteCopyIsNoBackup();
@@ -231,7 +285,8 @@ void TestBackup::copiesEveryTable()
     const auto message = startBackup(target, identifier);
     QCOMPARE(message.kind, Kind::Information);
     QCOMPARE(message.text, QStringLiteral("Az adatmentés befejeződött."));
-    QCOMPARE(contents(QDir(m_folder->file(savedIn))), tableContents());
+    QCOMPARE(savedFiles(m_folder->file(savedIn)), tableContents());
+    QVERIFY(isMarked(m_folder->file(savedIn)));
     QCOMPARE(contents(QDir::current()), before);
     QVERIFY(leftovers(QFileInfo(m_folder->file(savedIn)).path()).isEmpty());
 }
@@ -244,8 +299,92 @@ void TestBackup::replacesAnEarlierBackupOfTheSameName()
 
     const auto message = startBackup(QStringLiteral("./mentes"), QStringLiteral("m120620"));
     QCOMPARE(message.text, QStringLiteral("Az adatmentés befejeződött."));
-    QCOMPARE(contents(QDir(QStringLiteral("mentes/m120620"))), tableContents());
+    QCOMPARE(savedFiles(QStringLiteral("mentes/m120620")), tableContents());
+    QVERIFY(isMarked(QStringLiteral("mentes/m120620")));
     QVERIFY(leftovers(QStringLiteral("mentes")).isEmpty());
+}
+
+void TestBackup::replacesNothingElse_data()
+{
+    // The data folder is <root>/kulso/adat, "@" stands for <root>.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("savedIn"); // relative to the data folder; empty when refused
+    QTest::addColumn<QString>("named");   // what the refusal says
+
+    const QString liveFolder = QStringLiteral("adatmappa");
+    const QString notOurs = QStringLiteral("nem a program korábbi mentése");
+    QTest::newRow("the data folder, from its parent") << ".." << "adat" << "" << liveFolder;
+    QTest::newRow("the data folder, absolute") << "@/kulso" << "adat" << "" << liveFolder;
+    QTest::newRow("the folder holding the data folder") << "../.." << "kulso" << "" << liveFolder;
+    QTest::newRow("a link to the data folder") << "mentes" << "link" << "" << liveFolder;
+    QTest::newRow("the folder of the backups") << "." << "mentes" << "" << notOurs;
+    QTest::newRow("the earlier program's tables") << "." << "forras" << "" << notOurs;
+    QTest::newRow("a live table") << "." << "System.DBF" << "" << notOurs;
+    QTest::newRow("a live memo file, absolute") << "@/kulso/adat" << "a.dbt" << "" << notOurs;
+    QTest::newRow("a template beside the tables") << "./" << "szamla.lrf" << "" << notOurs;
+    QTest::newRow("a folder made by hand") << "mentes" << "kezi" << "" << notOurs;
+    QTest::newRow("a folder with a false mark") << "mentes" << "hamis" << "" << notOurs;
+    QTest::newRow("an unwritable target") << "../../zart" << "m120620" << "" << "nem lehet írni";
+    QTest::newRow("an earlier backup") << "./mentes" << "m120619" << "mentes/m120619" << "";
+    QTest::newRow("blanks and quotes") << "./mentes/Régi \"mentés\" 'b'" << "m 120620 \"a\" 'c'"
+                                       << "mentes/Régi \"mentés\" 'b'/m 120620 \"a\" 'c'" << "";
+}
+
+void TestBackup::replacesNothingElse()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, identifier);
+    QFETCH(QString, savedIn);
+    QFETCH(QString, named);
+
+    // A data folder two levels down, with an earlier backup, a folder made
+    // by hand and a link beside the backups, and a folder nobody may write.
+    const QString root = m_folder->path();
+    QVERIFY(QDir().mkpath(QStringLiteral("kulso/adat")));
+    QVERIFY(QDir().mkdir(QStringLiteral("zart")));
+    QVERIFY(QFile::setPermissions(QStringLiteral("zart"), QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([root] {
+        QFile::setPermissions(QDir(root).filePath(QStringLiteral("zart")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(QDir::setCurrent(QStringLiteral("kulso/adat")));
+    fillDataFolder();
+    QVERIFY(backup::copyTables(QDir::current(), QStringLiteral("mentes"), QStringLiteral("m120619")).isEmpty());
+    writeFile(QStringLiteral("a.dbf"), "changed since");
+    QVERIFY(QDir().mkpath(QStringLiteral("mentes/kezi")));
+    writeFile(QStringLiteral("mentes/kezi/fontos.txt"), "kept by hand");
+    QVERIFY(QDir().mkpath(QStringLiteral("mentes/hamis")));
+    writeFile(QStringLiteral("mentes/hamis/") + backup::markFileName(), "something else");
+    writeFile(QStringLiteral("mentes/hamis/fontos.txt"), "kept by hand");
+    QVERIFY(QFile::link(QDir::currentPath(), QStringLiteral("mentes/link")));
+    const auto before = tree(root);
+
+    ui::MessageBox::Record message;
+    {
+        const WithoutPermissionOverride asAUser;
+        message = startBackup(target.replace(QLatin1Char('@'), root), identifier);
+    }
+    const auto after = tree(root);
+
+    if (savedIn.isEmpty()) {
+        QCOMPARE(message.kind, Kind::Error);
+        QVERIFY2(message.text.contains(named), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("A mentés nem készült el.")), qPrintable(message.text));
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(message.kind, Kind::Information);
+    QCOMPARE(message.text, QStringLiteral("Az adatmentés befejeződött."));
+    QCOMPARE(savedFiles(savedIn), tableContents());
+    QVERIFY(isMarked(savedIn));
+    QVERIFY(leftovers(QFileInfo(savedIn).path()).isEmpty());
+    // Nothing changed but the backup and the folders made for it.
+    const QString backupEntry = QStringLiteral("kulso/adat/") + savedIn;
+    auto changed = outside(after, backupEntry);
+    for (QString folder = QFileInfo(backupEntry).path(); !before.contains(folder); folder = QFileInfo(folder).path())
+        changed.remove(folder);
+    QCOMPARE(changed, outside(before, backupEntry));
 }
 
 void TestBackup::failures_data()
@@ -288,7 +427,7 @@ void TestBackup::incompleteCopyIsNoBackup()
     writeFile(QStringLiteral("nagy.dbf"), someBytes(256 * 1024));
     ui::MessageBox::Record message;
     {
-        const FileSizeLimit fullDisk(128 * 1024);
+        const apptest::FileSizeLimit fullDisk(128 * 1024);
         message = startBackup(QStringLiteral("./mentes"), QStringLiteral("m120620"));
     }
     QCOMPARE(message.kind, Kind::Error);

@@ -258,7 +258,9 @@ void TestCommands::backupWindow()
         QVERIFY2(tables.contains(name), qPrintable(name));
     QVERIFY(tables.contains(QStringLiteral("System.dbt")));
     QVERIFY(tables.contains(QStringLiteral("cikktorzs.mdx")));
-    QCOMPARE(saved.entryList(QDir::Files | QDir::Hidden, QDir::Name), tables);
+    QStringList savedFiles = saved.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY(savedFiles.removeOne(backup::markFileName()));
+    QCOMPARE(savedFiles, tables);
     for (const QString &name : tables)
         QVERIFY2(testsupport::readFile(saved.filePath(name)) == testsupport::readFile(data.filePath(name)),
                  qPrintable(name));

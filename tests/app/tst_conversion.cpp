@@ -3,6 +3,7 @@
 // folder, against the sample tables of the shared fixtures (code page 1250
 // text, the half-to-even rounding cases) and the dumps made of them.
 
+#include "AppTestSupport.h"
 #include "CommandTestSupport.h"
 
 #include "app/Ufomenu.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTest>
@@ -31,6 +34,8 @@
 using Answer = ui::MessageBox::Answer;
 using Kind = ui::MessageBox::Kind;
 using commandtest::OpenTable;
+
+Q_DECLARE_METATYPE(QList<QStringList>)
 
 namespace {
 
@@ -177,6 +182,55 @@ private:
     QLabel *m_label;
 };
 
+// The text as the earlier program stored it.
+QByteArray toCp1250(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    return encoder.encode(text);
+}
+
+// Replaces the earlier program's table `file` by one of its layout, with
+// the number field `widened` made wider, holding `rows` (texts as they
+// read, numbers as written) of the fields `fields`.
+void replaceSource(const QString &file, const QByteArray &widened, int width, const QStringList &fields,
+                   const QList<QStringList> &rows)
+{
+    const QString path = QStringLiteral("forras/") + file;
+    dbase::FieldDefs layout;
+    {
+        const auto stored = dbase::DbfFile::open(path);
+        for (const dbase::FieldDescriptor &column : stored->fields())
+            layout.append({column.name, column.type, column.name == widened ? width : column.width, column.decimals});
+    }
+    for (const char *extension : {".dbf", ".dbt", ".mdx"})
+        QFile::remove(QStringLiteral("forras/") + QFileInfo(file).completeBaseName() + QLatin1String(extension));
+    dbase::DbfFile::create(path, layout, {});
+    OpenTable source(file, QStringLiteral(".\\forras"));
+    for (const QStringList &row : rows) {
+        source->append();
+        for (int i = 0; i < fields.size(); ++i) {
+            dbase::Field *field = source->fieldByName(fields.at(i));
+            if (field->kind() == dbase::Field::Kind::Text)
+                field->setAsBytes(toCp1250(row.at(i)));
+            else
+                field->setAsString(row.at(i));
+        }
+        source->post();
+    }
+}
+
+// The bytes of a table's files.
+QMap<QString, QByteArray> tableFiles(const QString &dbf)
+{
+    QMap<QString, QByteArray> files;
+    for (const char *extension : {".dbf", ".dbt", ".mdx"}) {
+        const QString name = QFileInfo(dbf).completeBaseName() + QLatin1String(extension);
+        if (QFileInfo::exists(name))
+            files.insert(name, testsupport::readFile(name));
+    }
+    return files;
+}
+
 const QMap<QString, data::TableDefinition> targets{
     {QStringLiteral("MenuItem29"), data::tables::dataModuleUgyfelek()},
     {QStringLiteral("MenuItem30"), data::tables::productRegister()},
@@ -207,6 +261,14 @@ private Q_SLOTS:
     void missingSource_data();
     void missingSource();
     void longTownName();
+    void earlierFilesAreNeverChanged_data();
+    void earlierFilesAreNeverChanged();
+    void memoWithoutEndMarkStaysItsOwn();
+    void shortenedTextsAreNamed_data();
+    void shortenedTextsAreNamed();
+    void valueThatCannotBeStoredChangesNothing_data();
+    void valueThatCannotBeStoredChangesNothing();
+    void interruptedConversionSaysWhatIsLeft();
 
 private:
     std::unique_ptr<commandtest::StartedProgram> m_program;
@@ -489,6 +551,249 @@ void TestConversion::longTownName()
     OpenTable converted(data::tables::dataModuleVarosok());
     QVERIFY(converted->locate(QStringLiteral("KOD"), QStringLiteral("9021"), {}));
     QCOMPARE(converted->fieldByName(QStringLiteral("NEV"))->asString(), QString(20, QChar(0x0151)));
+}
+
+// The md5 of every file of the folder forras.
+QMap<QString, QByteArray> earlierFileDigests()
+{
+    QMap<QString, QByteArray> digests;
+    const QDir dir(QStringLiteral("forras"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        digests.insert(name, QCryptographicHash::hash(testsupport::readFile(dir.filePath(name)),
+                                                      QCryptographicHash::Md5).toHex());
+    return digests;
+}
+
+void TestConversion::earlierFilesAreNeverChanged_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Rendszeradatok") << "MenuItem28" << "system" << "as delivered";
+    QTest::newRow("Ügyfelek") << "MenuItem29" << "ugyfelek" << "as delivered";
+    QTest::newRow("Számlatétel szótár") << "MenuItem30" << "cikktorzs" << "as delivered";
+    QTest::newRow("Naptár") << "MenuItem31" << "naptar1" << "as delivered";
+    QTest::newRow("Települések") << "MenuItem32" << "varosok" << "as delivered";
+    QTest::newRow("Számlatétel szótár, stale index") << "MenuItem30" << "cikktorzs" << "stale index";
+    QTest::newRow("Számlatétel szótár, transaction byte set") << "MenuItem30" << "cikktorzs" << "transaction byte";
+    QTest::newRow("Települések, stale index") << "MenuItem32" << "varosok" << "stale index";
+    QTest::newRow("Települések, transaction byte set") << "MenuItem32" << "varosok" << "transaction byte";
+    QTest::newRow("Naptár, transaction byte set") << "MenuItem31" << "naptar1" << "transaction byte";
+}
+
+// The earlier program's tables are only read: not one byte of any file in
+// forras changes, also when their index is stale or a write of theirs was
+// interrupted.
+void TestConversion::earlierFilesAreNeverChanged()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(QString, state);
+    const QString path = QStringLiteral("forras/%1.dbf").arg(source);
+    QFile dbf(path);
+    QVERIFY(dbf.open(QIODevice::ReadWrite));
+    if (state == QLatin1String("transaction byte")) {
+        dbf.seek(0x0E);
+        dbf.write("\x01", 1);
+    } else if (state == QLatin1String("stale index")) {
+        // The first record's code changed behind the index.
+        const QByteArray header = dbf.read(12);
+        const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+        dbf.seek(headerLength + 1);
+        dbf.write("0", 1);
+    }
+    dbf.close();
+    const QMap<QString, QByteArray> before = earlierFileDigests();
+    QCOMPARE(before.size(), 14);
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    QCOMPARE(earlierFileDigests(), before);
+}
+
+// A damaged memo file of the earlier program whose memos lost their end
+// marks: each converted memo holds its own text, never the next memos.
+void TestConversion::memoWithoutEndMarkStaysItsOwn()
+{
+    QByteArray memos = testsupport::readFile(QStringLiteral("forras/ugyfelek.dbt"));
+    QVERIFY(memos.count("\x1A\x1A") >= 4);
+    memos.replace("\x1A\x1A", "  ");
+    {
+        QFile file(QStringLiteral("forras/ugyfelek.dbt"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(memos);
+    }
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem29"));
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    QStringList texts;
+    for (const SourceRecord &record : sourceRecords(QStringLiteral("ugyfelek"), false))
+        if (const auto memo = record.values.value(QStringLiteral("INFORMACIO")))
+            texts.append(cp1250(*memo));
+    QCOMPARE(texts.size(), 2);
+    OpenTable converted(targets.value(QStringLiteral("MenuItem29")));
+    QStringList found;
+    for (int row = 0; row < converted->rowCount(); ++row) {
+        converted->moveToRow(row);
+        const QString memo = converted->fieldByName(QStringLiteral("INFORMACIO"))->asString();
+        if (!memo.isEmpty())
+            found.append(memo);
+    }
+    QCOMPARE(found.size(), 2);
+    for (const QString &memo : found) {
+        const QString own = memo.startsWith(texts[0]) ? texts[0] : texts[1];
+        QVERIFY2(memo.startsWith(own), qPrintable(memo));
+        QVERIFY2(memo.size() <= 512, qPrintable(memo));
+        for (const QString &other : texts)
+            QVERIFY2(other == own || !memo.contains(other), qPrintable(memo));
+    }
+}
+
+void TestConversion::shortenedTextsAreNamed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("kod"); // of the second record; empty: the settings record
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");   // in the earlier program's field
+    QTest::addColumn<QString>("stored"); // what the target field can hold of it
+    QTest::addColumn<QString>("record"); // as the message names it
+
+    QTest::newRow("password") << "MenuItem28" << "system.dbf" << "" << "JELSZO" << "ŐŰőű1234" << "ŐŰőű"
+                              << "1. rekord";
+    // Cut after the blank before "üllő", which the table does not keep.
+    const QString product = QStringLiteral("Ütvefúró-gép, ékes fűrészlap, öntöttvas üllő");
+    QTest::newRow("product name") << "MenuItem30" << "cikktorzs.dbf" << "00002" << "NEV" << product
+                                  << product.left(39) << "2. rekord (kód: 00002)";
+    const QString customer = QString(40, QChar(0x00E1)) + QStringLiteral(" és társa");
+    QTest::newRow("customer name") << "MenuItem29" << "ugyfelek.dbf" << "00002" << "NEV1" << customer
+                                   << customer.left(40) << "2. rekord (kód: 00002)";
+    const QString town = QStringLiteral("ÁÉÍÓÖŐÚÜŰáéíóöőúüű-Győr");
+    QTest::newRow("town name") << "MenuItem32" << "varosok.dbf" << "0002" << "NEV" << town << town.left(21)
+                               << "2. rekord (kód: 0002)";
+}
+
+void TestConversion::shortenedTextsAreNamed()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(QString, kod);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, record);
+    const bool settingsTable = kod.isEmpty();
+    if (settingsTable) {
+        replaceSource(source, {}, 0, {QStringLiteral("AKTEV"), field}, {{"2011", text}});
+    } else {
+        QString first = kod;
+        first.back() = QLatin1Char('1');
+        replaceSource(source, {}, 0, {QStringLiteral("KOD"), field}, {{first, "Rövid név"}, {kod, text}});
+    }
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(ui::MessageBox::shown().size(), 1);
+    const auto message = ui::MessageBox::shown().first();
+    QCOMPARE(message.kind, Kind::Information);
+    QVERIFY2(message.text.startsWith(QStringLiteral("Elkészült\n")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QStringLiteral("1 szöveg")), qPrintable(message.text));
+    QCOMPARE(message.details, QStringLiteral("%1, %2: „%3”").arg(record, field, text));
+
+    OpenTable converted(settingsTable ? data::tables::settings() : targets.value(command));
+    if (!settingsTable) {
+        QCOMPARE(converted->rowCount(), 2);
+        QVERIFY(converted->locate(QStringLiteral("KOD"), kod, {}));
+    }
+    QCOMPARE(converted->fieldByName(field)->asString(), stored);
+}
+
+void TestConversion::valueThatCannotBeStoredChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("widened");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<QStringList>>("records");
+    QTest::addColumn<QStringList>("named");
+
+    const QString huge = QStringLiteral("10000000000000000000000");
+    QTest::newRow("products") << "MenuItem30" << "cikktorzs.dbf" << QByteArray("ERTEK")
+                              << QStringList{"KOD", "NEV", "ERTEK"}
+                              << QList<QStringList>{{"00001", "Első", "12"},
+                                                    {"00002", "Második", huge},
+                                                    {"00003", "Harmadik", "33206057"},
+                                                    {"00004", "Negyedik", "-" + huge}}
+                              << QStringList{"2. rekord (kód: 00002): ERTEK", "4. rekord (kód: 00004): ERTEK"};
+    QTest::newRow("settings") << "MenuItem28" << "system.dbf" << QByteArray("PELDANYSZ")
+                              << QStringList{"AKTEV", "TULAJDONOS", "PELDANYSZ"}
+                              << QList<QStringList>{{"2011", "Régi Bt.", "100000000000000"}}
+                              << QStringList{"1. rekord: PELDANYSZ"};
+}
+
+void TestConversion::valueThatCannotBeStoredChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(QByteArray, widened);
+    QFETCH(QStringList, fields);
+    QFETCH(QList<QStringList>, records);
+    QFETCH(QStringList, named);
+    replaceSource(source, widened, 30, fields, records);
+    const bool settingsTable = command == QLatin1String("MenuItem28");
+    const data::TableDefinition target = settingsTable ? data::tables::settings() : targets.value(command);
+    if (!settingsTable)
+        OpenTable(target).add({QStringLiteral("KOD")}, {{"X0001"}, {"X0002"}});
+    const auto before = tableFiles(target.tableName);
+
+    commandtest::answerNextBoxes();
+    trigger(command);
+    QCOMPARE(ui::MessageBox::shown().size(), 1);
+    const auto report = ui::MessageBox::shown().first();
+    QCOMPARE(report.kind, Kind::ErrorReport);
+    QVERIFY2(report.text.contains(QStringLiteral("„%1” nem változott").arg(target.tableName)), qPrintable(report.text));
+    for (const QString &record : named)
+        QVERIFY2(report.text.contains(record), qPrintable(report.text));
+    QCOMPARE(report.text.count(QStringLiteral(". rekord")), named.size());
+    // Not a byte of the target changed.
+    QCOMPARE(tableFiles(target.tableName), before);
+    QVERIFY(!fomenu->uzenet->isVisible());
+    QVERIFY(!fforras->fcikktorzs->isActive() && !fforras->fsystem->isActive());
+}
+
+void TestConversion::interruptedConversionSaysWhatIsLeft()
+{
+    // A full disk partway: the products table holds some of the earlier
+    // program's records, and the message says how many.
+    {
+        OpenTable products(data::tables::productRegister());
+        QList<QStringList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0'))});
+        products.add({QStringLiteral("KOD")}, rows);
+    }
+    qint64 largest = 0;
+    for (const char *name : {"cikktorzs.dbf", "cikktorzs.dbt", "cikktorzs.mdx"})
+        largest = std::max(largest, QFileInfo(QLatin1String(name)).size());
+    QVERIFY(QFileInfo(QStringLiteral("cikktorzs.dbf")).size() == largest);
+
+    commandtest::answerNextBoxes();
+    {
+        // Room for a few more records in the table file, none in the others.
+        const apptest::FileSizeLimit fullDisk(rlim_t(largest + 600));
+        trigger(QStringLiteral("MenuItem30"));
+    }
+    QVERIFY(!ui::MessageBox::shown().isEmpty());
+    const auto report = ui::MessageBox::shown().first();
+    QCOMPARE(report.kind, Kind::ErrorReport);
+    QVERIFY2(report.text.contains(QStringLiteral("„cikktorzs.dbf” átvétele megszakadt")), qPrintable(report.text));
+    const QRegularExpression said(QStringLiteral("csak a korábbi program első (\\d+) rekordja került át"));
+    const auto match = said.match(report.text);
+    QVERIFY2(match.hasMatch(), qPrintable(report.text));
+    OpenTable products(data::tables::productRegister());
+    QCOMPARE(products->rowCount(), match.captured(1).toInt());
+    QVERIFY(products->rowCount() < sourceRecords(QStringLiteral("cikktorzs"), false).size());
 }
 
 QTEST_MAIN(TestConversion)

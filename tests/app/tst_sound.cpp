@@ -6,6 +6,7 @@
 #include "app/Ufomenu.h"
 #include "data/SettingsValues.h"
 #include "data/Uadat.h"
+#include "data/Uforras.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
@@ -113,20 +114,35 @@ void TestSound::missingPlayerGoesToTheErrorReport()
 {
     const testsupport::DataFolder folder;
     const SoundPlayer noPlayer(false);
-    apptest::writeSettings({{{"AKTEV", "2012"}, {"KELLSOUND", true}, {"TULAJDONOS", "Hangos Bt"}}});
+    apptest::writeSettings({{{"AKTEV", "2012"},
+                             {"KELLSOUND", true},
+                             {"TULAJDONOS", "Hangos Bt"},
+                             {"IRSZAM", "1111"},
+                             {"VAROS", "Aváros"},
+                             {"CIM", "Fő utca 1."},
+                             {"LEPORELLO", true},
+                             {"LOGIKA2", true}}});
+    apptest::writeColours({{"$00102030", "clBlack", "clBlack", "clBlack", "clBlack", "clBlack", "clBlack",
+                            "clBlack", "clBlack"}});
     auto program = apptest::startProgram();
 
     QCOMPARE(ui::MessageBox::shown().size(), 1);
     const auto report = ui::MessageBox::shown().first();
     QCOMPARE(report.kind, Kind::ErrorReport);
     QVERIFY2(report.text.contains(QStringLiteral("„play”")), qPrintable(report.text));
-    // The creation handler ended at the sound: the settings were loaded, the
-    // status lines not; start-up went on with the data module.
-    QCOMPARE(settings::tulajdonos, QStringLiteral("Hangos Bt"));
-    QCOMPARE(fomenu->lleporello->text(), QString());
+    // The rest of the creation handler ran after the report: status lines,
+    // issuer line, search options and colours.
+    QCOMPARE(fomenu->lleporello->text(), QStringLiteral("Nyomtatás: egy lapos papirra. "));
+    QCOMPARE(fomenu->lvonalkodolvaso->text(), QStringLiteral("Vonalkód keresés: bekapcsolva."));
+    QCOMPARE(fomenu->lbizonylaton_kell_kedvezmenysor->text(), QStringLiteral("A kedvezmény: nem látható."));
+    QCOMPARE(fomenu->labtulajdonos->text(), QStringLiteral("Hangos Bt 1111 Aváros Fő utca 1."));
+    QVERIFY(settings::keresopcio.caseInsensitive);
+    QVERIFY(settings::keresopcio.partialKey);
+    QCOMPARE(settings::szin01, 0x102030u);
+    QCOMPARE(fomenu->color(), 0x102030u);
+    // Start-up went on to its end.
     QVERIFY(adat);
-    for (const QString &name : apptest::tableFileNames())
-        QVERIFY2(QFileInfo::exists(folder.file(name)), qPrintable(name));
+    QVERIFY(fforras);
 }
 
 QTEST_MAIN(TestSound)

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 
+#include "app/DataFolderLock.h"
 #include "app/Today.h"
 #include "app/Uabout.h"
 #include "app/Ucimlap.h"
@@ -16,6 +17,7 @@
 #include "data/Uforras.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "registers/Uitjsztj.h"
 #include "registers/Uraktar.h"
@@ -32,8 +34,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using apptest::SoundPlayer;
 using Answer = ui::MessageBox::Answer;
@@ -75,6 +86,133 @@ void dumpMenu(const QList<QAction *> &actions, int depth, QStringList &lines)
     }
 }
 
+// --- copies of the program as processes of their own ---
+
+// Set in the environment of this test's own executable when it is started
+// as a copy of the program (see main below): "stay" or "close".
+const char *const programCopy = "STARTUP_TEST_PROGRAM_COPY";
+const QString boxEnd = QStringLiteral("\n---\n");
+const QString readyMark = QStringLiteral("main window shown");
+
+// True while a process holds the lock of the data folder `folder`.
+bool folderLocked(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(DataFolderLock::fileName()));
+    const int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
+
+// A copy of the program started in `folder` as a process of its own, killed
+// at the end of the test at the latest: the program's own executable, or
+// this test's executable running the same start (see runAsProgramCopy),
+// which answers every box at once and writes it to its output, and whose
+// main window stays open or closes as soon as it shows.
+class ProgramProcess
+{
+public:
+    enum class Kind { Executable, StaysOpen, ClosesAtOnce };
+
+    ProgramProcess(const QString &folder, Kind kind)
+    {
+        m_process.setWorkingDirectory(folder);
+        if (kind == Kind::Executable) {
+            m_process.setProgram(QStringLiteral(MEROVALD_PROGRAM));
+            m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        } else {
+            m_process.setProgram(QCoreApplication::applicationFilePath());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(programCopy),
+                               kind == Kind::StaysOpen ? QStringLiteral("stay") : QStringLiteral("close"));
+            m_process.setProcessEnvironment(environment);
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        }
+        m_process.start();
+    }
+    ~ProgramProcess() { kill(); }
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    bool waitUntilReady()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+                return m_output.contains(readyMark) || m_process.state() == QProcess::NotRunning;
+            },
+            120000)
+               && m_output.contains(readyMark);
+    }
+
+    // The exit code (-1 after a crash or a time-out) and every box shown.
+    std::pair<int, QStringList> waitUntilEnded()
+    {
+        if (!m_process.waitForFinished(120000)) {
+            kill();
+            return {-1, {}};
+        }
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        QStringList boxes = m_output.split(boxEnd, Qt::SkipEmptyParts);
+        boxes.removeAll(readyMark);
+        return {m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1, boxes};
+    }
+
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+void writeOutput(const QString &text)
+{
+    std::fputs((text + boxEnd).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+int runAsProgramCopy(int argc, char *argv[])
+{
+    ui::Application application(argc, argv);
+    for (int i = 0; i < 8; ++i)
+        ui::MessageBox::setNextAnswer(Answer::Ok);
+    const bool stays = qgetenv(programCopy) == "stay";
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!fomenu || !fomenu->isVisible())
+            return;
+        watch.stop();
+        if (stays)
+            writeOutput(readyMark);
+        else
+            fomenu->close();
+    });
+    watch.start(20);
+    const int exitCode = Program::exec();
+    for (const auto &box : ui::MessageBox::shown())
+        writeOutput(box.text);
+    return exitCode;
+}
+
+// Every file of the folder `folder` and its contents.
+QMap<QString, QByteArray> folderFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, testsupport::readFile(QDir(folder).filePath(name)));
+    return files;
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -104,6 +242,9 @@ private Q_SLOTS:
     void buttons();
     void captionsFit_data();
     void captionsFit();
+    void secondCopyOnAFolderInUse();
+    void startAfterACopyWasKilled_data();
+    void startAfterACopyWasKilled();
 };
 
 void TestStartup::applicationObject()
@@ -562,5 +703,71 @@ void TestStartup::captionsFit()
     QVERIFY(checked > 0);
 }
 
-QTEST_MAIN(TestStartup)
+void TestStartup::secondCopyOnAFolderInUse()
+{
+    const testsupport::DataFolder folder;
+    ProgramProcess first(folder.path(), ProgramProcess::Kind::StaysOpen);
+    QVERIFY(first.waitUntilReady());
+    QVERIFY(folderLocked(folder.path()));
+    const auto before = folderFiles(folder.path());
+    QVERIFY(before.contains(QStringLiteral("system1.dbf")));
+
+    ProgramProcess second(folder.path(), ProgramProcess::Kind::ClosesAtOnce);
+    const auto [exitCode, boxes] = second.waitUntilEnded();
+    QCOMPARE(exitCode, EXIT_FAILURE);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("A program már fut ezen az adatmappán")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(folder.path()), qPrintable(boxes.first()));
+    // It read and wrote nothing; the first copy goes on with the folder.
+    QCOMPARE(folderFiles(folder.path()), before);
+    QVERIFY(first.isRunning());
+    QVERIFY(folderLocked(folder.path()));
+}
+
+void TestStartup::startAfterACopyWasKilled_data()
+{
+    QTest::addColumn<bool>("soundStillPlaying");
+    QTest::newRow("killed") << false;
+    // The player it started outlives it and must not keep the folder locked.
+    QTest::newRow("killed while its welcome sound plays") << true;
+}
+
+void TestStartup::startAfterACopyWasKilled()
+{
+    QFETCH(bool, soundStillPlaying);
+    const testsupport::DataFolder folder;
+    // A data folder in use for some time: the kill meets a start that only reads.
+    apptest::startProgram();
+    apptest::writeSettings({{{"AKTEV", "2012"}, {"KELLSOUND", soundStillPlaying}}});
+    const SoundPlayer player(soundStillPlaying);
+    {
+        ProgramProcess killed(folder.path(), ProgramProcess::Kind::Executable);
+        QVERIFY(QTest::qWaitFor([&] { return folderLocked(folder.path()); }, 120000));
+        if (soundStillPlaying)
+            QVERIFY(player.waitUntilStarted());
+        killed.kill();
+    }
+    QVERIFY(!folderLocked(folder.path()));
+    if (soundStillPlaying)
+        QVERIFY(!player.finished());
+    // The next copy plays no sound of its own.
+    apptest::writeSettings({{{"AKTEV", "2012"}, {"KELLSOUND", false}}});
+
+    ProgramProcess next(folder.path(), ProgramProcess::Kind::ClosesAtOnce);
+    const auto [exitCode, boxes] = next.waitUntilEnded();
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(exitCode, EXIT_SUCCESS);
+    QVERIFY(!folderLocked(folder.path()));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(programCopy))
+        return runAsProgramCopy(argc, argv);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

@@ -506,24 +506,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");   // net, VAT, gross as the totals write them
         QTest::addColumn<QVariantList>("stored"); // SZAMLFT, AFA_ERTEK, MINDOSSZES, ALAP0, ALAP27
         QTest::newRow("100.4 at 27") << QList<QVariantList>{{100.4, 1, 27}} << false
-                                     << QStringList{"100.4", "27.108", "   127.51"}
-                                     << QVariantList{100, 27, 127.508, 0.0, 100};
+                                     << QStringList{"100", "27", "   127.00"}
+                                     << QVariantList{100, 27, 127.0, 0.0, 100};
         QTest::newRow("100.4 at 27, rounded") << QList<QVariantList>{{100.4, 1, 27}} << true
                                               << QStringList{"100", "27", "   127.00"}
                                               << QVariantList{100, 27, 127.0, 0.0, 100};
-        QTest::newRow("12.5 rounded to even") << QList<QVariantList>{{12.5, 1, 0}} << true
-                                              << QStringList{"12", "0", "    12.00"} << QVariantList{12, 0, 12.0, 12.5, 0};
-        QTest::newRow("13.5 rounded to even") << QList<QVariantList>{{13.5, 1, 0}} << true
-                                              << QStringList{"14", "0", "    14.00"} << QVariantList{14, 0, 14.0, 13.5, 0};
+        QTest::newRow("12.5 rounded half up") << QList<QVariantList>{{12.5, 1, 0}} << true
+                                              << QStringList{"13", "0", "    13.00"} << QVariantList{13, 0, 13.0, 13.0, 0};
+        QTest::newRow("13.5 rounded half up") << QList<QVariantList>{{13.5, 1, 0}} << false
+                                              << QStringList{"14", "0", "    14.00"} << QVariantList{14, 0, 14.0, 14.0, 0};
         QTest::newRow("reversal") << QList<QVariantList>{{12.5, -1, 0}, {100, -1, 27}} << true
-                                  << QStringList{"-112", "-27", "  -139.00"} << QVariantList{-112, -27, -139.0, -12.5, -100};
+                                  << QStringList{"-113", "-27", "  -140.00"} << QVariantList{-113, -27, -140.0, -13.0, -100};
         QTest::newRow("blank rows") << QList<QVariantList>{} << false << QStringList{"0", "0", "     0.00"}
                                     << QVariantList{0, 0, 0.0, 0.0, 0};
         QTest::newRow("a rate without its own sum") << QList<QVariantList>{{100, 1, 20}, {10, 1, 0}} << false
                                                     << QStringList{"110", "20", "   130.00"}
                                                     << QVariantList{110, 20, 130.0, 10.0, 0};
         QTest::newRow("thousands") << QList<QVariantList>{{1234.5, 2, 27}} << false
-                                   << QStringList{"2469", "666.63", " 3,135.63"} << QVariantList{2469, 667, 3135.63, 0.0, 2469};
+                                   << QStringList{"2469", "667", " 3,136.00"} << QVariantList{2469, 667, 3136.0, 0.0, 2469};
+        QTest::newRow("fractions at each rate")
+            << QList<QVariantList>{{133.33, 3, 27}, {99.99, 1.5, 18}, {10.55, 7, 5}, {1234.567, 1, 0}} << false
+            << QStringList{"1859", "139", " 1,998.00"} << QVariantList{1859, 139, 1998.0, 1235.0, 400};
     }
 
     void totals()
@@ -541,7 +544,7 @@ private Q_SLOTS:
             }
             entry.table1->moveToRow(5);
             const invoicing::Totals totals = invoicing::sumWorkRows(*entry.table1, QStringLiteral("2012-00001"),
-                                                                    {{0, 5, 18, 25, 27}, rounding});
+                                                                    invoicing::domesticRule());
             QCOMPARE((QStringList{totals.netText(), totals.vatText(), totals.grossText()}), texts);
             testsupport::clickButton(&entry, QStringLiteral("BBTmennyi"));
             // The grid stands on the same row, every row carries the number.

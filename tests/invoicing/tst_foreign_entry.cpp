@@ -245,23 +245,29 @@ private Q_SLOTS:
         });
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("AFA"), foreign), (QStringList{"27", "27"}));
         QCOMPARE(stored("ALAP27").toDouble(), 35.0);
-        QCOMPARE(stored("AFA_ERTEK").toDouble(), 9.0);
+        QCOMPARE(stored("AFA_ERTEK").toDouble(), 9.45); // to the cent
     }
 
-    // The foreign-currency totals: buckets for 0, 5, 18 and 27 only, never
-    // rounded whatever the settings say, ALAP25 left as it was, and the
-    // boxes keep the texts the totals wrote.
+    // The foreign-currency totals: to the cent, whatever the rounding option
+    // says; per-rate nets kept for 0, 5, 18 and 27 only, ALAP25 left as it
+    // was, and the boxes keep the texts the totals wrote.
     void totals_data()
     {
         QTest::addColumn<QList<QVariantList>>("rows"); // price, quantity, rate
         QTest::addColumn<QStringList>("texts");        // net, VAT, gross
         QTest::addColumn<QVariantList>("expected");    // SZAMLFT, AFA_ERTEK, MINDOSSZES, ALAP0, ALAP5, ALAP18, ALAP27
         QTest::newRow("100.4 at 27") << QList<QVariantList>{{100.4, 1, 27}}
-                                     << QStringList{"100.4", "27.108", "   127.51"}
-                                     << QVariantList{100, 27, 127.508, 0.0, 0.0, 0.0, 100.4};
-        QTest::newRow("12.5, not rounded") << QList<QVariantList>{{12.5, 1, 0}}
-                                           << QStringList{"12.5", "0", "    12.50"}
-                                           << QVariantList{12, 0, 12.5, 12.5, 0.0, 0.0, 0.0};
+                                     << QStringList{"100.4", "27.11", "   127.51"}
+                                     << QVariantList{100.4, 27.11, 127.51, 0.0, 0.0, 0.0, 100.4};
+        QTest::newRow("12.5 keeps its half") << QList<QVariantList>{{12.5, 1, 0}}
+                                             << QStringList{"12.5", "0", "    12.50"}
+                                             << QVariantList{12.5, 0, 12.5, 12.5, 0.0, 0.0, 0.0};
+        QTest::newRow("euro cents") << QList<QVariantList>{{239.8, 1, 0}, {25, 1, 0}}
+                                    << QStringList{"264.8", "0", "   264.80"}
+                                    << QVariantList{264.8, 0, 264.8, 264.8, 0.0, 0.0, 0.0};
+        QTest::newRow("half a cent up") << QList<QVariantList>{{99.99, 1.5, 18}}
+                                        << QStringList{"149.99", "27", "   176.99"}
+                                        << QVariantList{149.99, 27, 176.99, 0.0, 0.0, 149.99, 0.0};
         QTest::newRow("rate 25 in no bucket") << QList<QVariantList>{{100, 1, 25}, {10, 1, 0}}
                                               << QStringList{"110", "25", "   135.00"}
                                               << QVariantList{110, 25, 135.0, 10.0, 0.0, 0.0, 0.0};
@@ -270,7 +276,7 @@ private Q_SLOTS:
                                   << QVariantList{450, 29, 479.0, 0.0, 400.0, 50.0, 0.0};
         QTest::newRow("a reversal") << QList<QVariantList>{{12.5, -1, 0}, {100, -1, 27}}
                                     << QStringList{"-112.5", "-27", "  -139.50"}
-                                    << QVariantList{-112, -27, -139.5, -12.5, 0.0, 0.0, -100.0};
+                                    << QVariantList{-112.5, -27, -139.5, -12.5, 0.0, 0.0, -100.0};
     }
 
     void totals()

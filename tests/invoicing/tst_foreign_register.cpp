@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(stored(kod, "BANK").toString(), QStringLiteral("AT61 1904 3002 3457 3201"));
         QVERIFY(stored(kod, "NYELV").toString().isEmpty());
         QCOMPARE(stored(kod, "AVNEV1").toString(), QStringLiteral("Wiener Hof GmbH"));
-        QVERIFY(stored(kod, "AVADOSZAM").toString().isEmpty());
+        QCOMPARE(stored(kod, "AVADOSZAM").toString(), QStringLiteral("ATU12345678"));
         QCOMPARE(stored(kod, "SZAMLFT").toDouble(), -160.0);
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), (QStringList{"-4", "-2"}));
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), foreign),
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), (QStringList{"-1", "-2"}));
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), foreign),
                  (QStringList{"1", "2"}));
-        QCOMPARE(stored(kod, "MINDOSSZES").toDouble(), -266.5); // never rounded
+        QCOMPARE(stored(kod, "MINDOSSZES").toDouble(), -266.5); // to the cent
         QCOMPARE(stored(kod, "ALAP0").toDouble(), -12.5);
         QCOMPARE(stored(kod, "ALAP27").toDouble(), -200.0);
     }
@@ -280,8 +280,11 @@ private Q_SLOTS:
         QTest::newRow("rate 300") << QVariant(100) << QVariant(27) << QVariant(300.0)
                                   << QList<double>{30000, 8100, 38100} << QStringList{"30000.00", "8100.00", "38100.00"};
         QTest::newRow("rate with a fraction") << QVariant(101) << QVariant(27) << QVariant(310.5)
-                                              << QList<double>{31360.5, 8383.5, 39744}
-                                              << QStringList{"31360.50", "8383.50", "39744.00"};
+                                              << QList<double>{31361, 8384, 39745}
+                                              << QStringList{"31361.00", "8384.00", "39745.00"};
+        QTest::newRow("cents") << QVariant(264.8) << QVariant(71.5) << QVariant(392.5)
+                               << QList<double>{103934, 28064, 131998}
+                               << QStringList{"103934.00", "28064.00", "131998.00"};
         QTest::newRow("no rate") << QVariant(100) << QVariant(27) << QVariant()
                                  << QList<double>{0, 0, 0} << QStringList{"0.00", "0.00", "0.00"};
         QTest::newRow("a reversal") << QVariant(-100) << QVariant(-27) << QVariant(300.0)
@@ -310,10 +313,10 @@ private Q_SLOTS:
         QCOMPARE((QStringList{r.table1szamlft_ft->displayText(), r.table1afa_ertek_ft->displayText(),
                               r.table1brutto_ertek_ft->displayText()}),
                  texts);
-        // The per-rate amounts as for a domestic invoice, the fraction kept;
+        // The per-rate amounts as for a domestic invoice, but to the cent;
         // those of rate 25 stay empty.
-        QCOMPARE(r.table1afa.value(27)->asFloat(), 1000.5 / 100 * 27);
-        QCOMPARE(r.table1ossz.value(27)->asFloat(), 1000.5 / 100 * 127);
+        QCOMPARE(r.table1afa.value(27)->asFloat(), 270.14);
+        QCOMPARE(r.table1ossz.value(27)->asFloat(), 1270.64);
         QVERIFY(!r.table1afa.contains(25));
         QVERIFY(r.table1->fieldByName(QStringLiteral("afa25"))->isNull());
         QVERIFY(r.table1->fieldByName(QStringLiteral("ossz25"))->isNull());

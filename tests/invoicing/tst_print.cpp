@@ -1,13 +1,16 @@
 // Printing and preview of an invoice: the print-parameter record, the copy
 // labels, the count and the lock, the template's page read back from a real
-// print job through a private print queue, and the road of one invoice from
-// the main window's command to the printed page.
+// print job through a private print queue, the printed figures that add up
+// and agree with what is stored, every text of the templates printed whole,
+// and the road of one invoice from the main window's command to the printed
+// page.
 #include "app/Ufomenu.h"
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
 #include "invoicing/InvoicePrint.h"
 #include "platform/format/Formats.h"
 #include "platform/report/MemoryDataSet.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSet.h"
 #include "platform/ui/Error.h"
@@ -20,8 +23,15 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
+#include <map>
 
 using reporttest::PrivateCups;
 
@@ -63,8 +73,8 @@ QVariantMap invoice(const QString &kod)
             {QStringLiteral("AVCIM"), QStringLiteral("Árpád út 5.")},
             {QStringLiteral("AVADOSZAM"), QStringLiteral("87654321-2-08")},
             {QStringLiteral("SZAMLFT"), 1200},
-            {QStringLiteral("AFA_ERTEK"), 299},
-            {QStringLiteral("MINDOSSZES"), 1499.0},
+            {QStringLiteral("AFA_ERTEK"), 280},
+            {QStringLiteral("MINDOSSZES"), 1480.0},
             {QStringLiteral("ALAP27"), 1000},
             {QStringLiteral("ALAP5"), 200}};
 }
@@ -73,6 +83,148 @@ const QList<invoicetest::Line> invoiceLines{
     {QStringLiteral("00001"), QStringLiteral("Őszibarack"), 10, 100, 27, QStringLiteral("kg")},
     {QStringLiteral("00002"), QStringLiteral("Ürmös bor"), 2, 100, 5, QStringLiteral("üveg")},
 };
+
+
+// The figures as a printed page shows them.
+struct PrintedFigures
+{
+    QStringList labels;           // of the VAT rows, in printed order
+    QList<QList<double>> rows;    // net, VAT, gross
+    QMap<QString, double> totals; // "Nettó", "ÁFA", "Bruttó", "Kerekítés", "Fizetendő"
+    QMap<QString, double> forints; // "Nettó", "ÁFA", "Bruttó"
+    QString currency;             // after the totals
+};
+
+double amount(const QString &text)
+{
+    QString plain = text;
+    return plain.remove(QLatin1Char(',')).toDouble();
+}
+
+PrintedFigures printedFigures(const QString &text)
+{
+    static const QString number = QStringLiteral("(-?\\d{1,3}(?:,\\d{3})*\\.\\d\\d)");
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\d+%|TAM(?: / exempt)?)\\s+%1\\s+%1\\s+%1\\s*$").arg(number));
+    static const QRegularExpression total(
+        QStringLiteral("(Nettó|ÁFA|Bruttó) összesen(?: / \\w+ total)?:\\s+%1 (\\w+)|(Kerekítés|Fizetendő)(?: / Total due)?:\\s+%1 (\\w+)")
+            .arg(number));
+    static const QRegularExpression forint(QStringLiteral("(Nettó|ÁFA|Bruttó) / (?:Net|VAT|Gross):\\s+%1 Ft").arg(number));
+    PrintedFigures figures;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = row.match(line); m.hasMatch()) {
+            figures.labels.append(m.captured(1));
+            figures.rows.append({amount(m.captured(2)), amount(m.captured(3)), amount(m.captured(4))});
+        }
+        for (auto it = total.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0) {
+                figures.totals.insert(m.captured(1), amount(m.captured(2)));
+                figures.currency = m.captured(3);
+            } else {
+                figures.totals.insert(m.captured(4), amount(m.captured(5)));
+            }
+        }
+        if (const QRegularExpressionMatch m = forint.match(line); m.hasMatch())
+            figures.forints.insert(m.captured(1), amount(m.captured(2)));
+    }
+    return figures;
+}
+
+// Amounts to the cent, as whole numbers, so that sums compare exactly.
+qint64 cents(double value)
+{
+    return std::llround(value * 100);
+}
+
+// The rate a VAT row's label stands for.
+qint32 rateOf(const QString &label)
+{
+    return label.startsWith(QLatin1String("TAM")) ? 0 : label.chopped(1).toInt();
+}
+
+// A text of `bytes` bytes of accented capitals (one plain capital where an
+// odd byte is left), or of digits: the longest a stored text field holds.
+QString accentedCapitals(int bytes)
+{
+    static const QString letters = QStringLiteral("ŐÁÉÚŰÖÜÓ");
+    QString text;
+    for (int i = 0; text.toUtf8().size() + 2 <= bytes; ++i)
+        text += letters.at(i % letters.size());
+    if (text.toUtf8().size() < bytes)
+        text += QLatin1Char('M');
+    return text;
+}
+
+QString digits(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QChar(u'0' + (9 - i % 10));
+    return text;
+}
+
+// Every word of the PDF lies inside the box of the text it belongs to, as
+// far as the text is painted (its padding of half a millimetre taken off):
+// nothing is cut at the side or at the foot of its box.
+void verifyNothingCut(const report::PreparedReport &prepared, const QString &pdf)
+{
+    const QList<reporttest::PdfWord> words = reporttest::pdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+    constexpr double pointsPerMm = 72.0 / 25.4;
+    constexpr double tolerance = 0.3; // points
+    for (const reporttest::PdfWord &word : words) {
+        bool inside = false;
+        QStringList near;
+        for (const report::PageItem &item : prepared.pages.at(std::size_t(word.page)).items) {
+            const auto *text = std::get_if<report::TextItem>(&item);
+            if (!text || !text->text.contains(word.text))
+                continue;
+            const QRectF mm = text->rect.adjusted(0.5, 0, -0.5, 0);
+            const QRectF box(mm.topLeft() * pointsPerMm, mm.bottomRight() * pointsPerMm);
+            const bool across = word.box.left() >= box.left() - tolerance && word.box.right() <= box.right() + tolerance;
+            const bool down = word.box.center().y() >= box.top() && word.box.center().y() <= box.bottom();
+            inside = inside || (across && down);
+            near.append(text->text.left(60));
+        }
+        QVERIFY2(inside, qPrintable(QStringLiteral("„%1” is cut (%2, %3 - %4 pt) in: %5")
+                                        .arg(word.text)
+                                        .arg(word.box.left())
+                                        .arg(word.box.right())
+                                        .arg(word.box.bottom())
+                                        .arg(near.join(QStringLiteral(" | ")))));
+    }
+
+    // The preview draws with the screen's font metrics, which are wider than
+    // the printer's: every text fits its box there too.
+    QImage screen(1, 1, QImage::Format_ARGB32);
+    screen.setDotsPerMeterX(qRound(96 / 0.0254));
+    screen.setDotsPerMeterY(qRound(96 / 0.0254));
+    constexpr double pixelsPerMm = 96 / 25.4;
+    for (const report::PreparedPage &page : prepared.pages) {
+        for (const report::PageItem &item : page.items) {
+            const auto *text = std::get_if<report::TextItem>(&item);
+            if (!text || text->text.isEmpty())
+                continue;
+            QFont font(text->font.family);
+            font.setPointSizeF(text->font.pointSize);
+            font.setBold(text->font.bold);
+            font.setItalic(text->font.italic);
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            const QFontMetricsF metrics(font, &screen);
+            const QRectF box(QPointF(text->rect.left() + 0.5, text->rect.top()) * pixelsPerMm,
+                             QPointF(text->rect.right() - 0.5, text->rect.bottom()) * pixelsPerMm);
+            const QRectF needed = metrics.boundingRect(box, int(text->alignment) | (text->wordWrap ? Qt::TextWordWrap : 0),
+                                                       text->text);
+            QVERIFY2(needed.width() <= box.width() + 0.01 && needed.height() <= box.height() + 0.01,
+                     qPrintable(QStringLiteral("„%1” needs %2 x %3 mm on the screen, its box is %4 x %5 mm")
+                                    .arg(text->text)
+                                    .arg(needed.width() / pixelsPerMm)
+                                    .arg(needed.height() / pixelsPerMm)
+                                    .arg(box.width() / pixelsPerMm)
+                                    .arg(box.height() / pixelsPerMm)));
+        }
+    }
+}
 
 } // namespace
 
@@ -89,6 +241,113 @@ class TestPrint : public QObject
         invoices.BitBtn3Click();
         QVERIFY2(ui::MessageBox::shown().isEmpty(), qPrintable(ui::MessageBox::lastText()));
         QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+    }
+
+    // The preview of the current invoice, saved as a PDF file from its window.
+    static void savePreview(invoicing::InvoiceRegisterForm &invoices, const QString &file)
+    {
+        QFile::remove(file);
+        auto preview = testsupport::whenModal([&](QWidget &window) {
+            if (auto *shown = qobject_cast<report::PreviewWindow *>(&window))
+                shown->saveAsPdf(file);
+            window.close();
+        });
+        invoices.BitBtn6Click();
+        QVERIFY(preview.handled());
+        QVERIFY(QFile::exists(file));
+    }
+
+    // Prints the current invoice and saves its preview; the figures of both
+    // pages are the same, they add up, they are those of the lines by the
+    // rule, and they agree with the stored header.
+    void verifyPrintedFigures(invoicing::InvoiceRegisterForm &invoices, invoicetest::Invoices kind,
+                              const QList<QVariantList> &lines, bool cashRounding, double exchangeRate,
+                              PrintedFigures &printed)
+    {
+        const bool foreign = kind == invoicetest::Invoices::Foreign;
+        const QString kod = invoices.table1KOD->asString();
+        print(invoices);
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = reporttest::pdfText(m_cups.outputFile());
+        printed = printedFigures(text);
+        const QString previewFile = QDir::current().filePath(QStringLiteral("nyomtatasi kep.pdf"));
+        savePreview(invoices, previewFile);
+        if (QTest::currentTestFailed())
+            return;
+        const PrintedFigures previewed = printedFigures(reporttest::pdfText(previewFile));
+        QCOMPARE(previewed.labels, printed.labels);
+        QCOMPARE(previewed.rows, printed.rows);
+        QCOMPARE(previewed.totals, printed.totals);
+        QCOMPARE(previewed.forints, printed.forints);
+
+        // One row per rate of the lines, the highest first.
+        std::map<qint32, double, std::greater<>> exact; // the lines' values by rate, the highest first
+        for (const QVariantList &line : lines)
+            exact[line[2].toInt()] += line[0].toDouble() * line[1].toDouble();
+        QStringList labels;
+        for (const auto &[rate, value] : exact)
+            labels << (rate == 0 ? (foreign ? QStringLiteral("TAM / exempt") : QStringLiteral("TAM"))
+                                 : QStringLiteral("%1%").arg(rate));
+        QVERIFY2(printed.labels == labels, qPrintable(printed.labels.join(QLatin1Char('|')) + QLatin1Char('\n') + text));
+
+        // Each row: its net the lines' value rounded once, its VAT that net
+        // times the rate rounded once, net + VAT = gross; the rows add up to
+        // the totals.
+        const double unit = foreign ? 0.01 : 1;
+        qint64 net = 0;
+        qint64 vat = 0;
+        qint64 gross = 0;
+        for (qsizetype i = 0; i < printed.rows.size(); ++i) {
+            const QList<double> &row = printed.rows[i];
+            const qint32 rate = rateOf(printed.labels[i]);
+            QVERIFY2(std::fabs(row[0] - exact[rate]) <= unit / 2 + 1e-9, qPrintable(printed.labels[i]));
+            QVERIFY2(std::fabs(row[1] - row[0] * rate / 100) <= unit / 2 + 1e-9, qPrintable(printed.labels[i]));
+            QCOMPARE(cents(row[0]) + cents(row[1]), cents(row[2]));
+            for (const double value : row)
+                QCOMPARE(cents(value) % cents(unit), 0);
+            net += cents(row[0]);
+            vat += cents(row[1]);
+            gross += cents(row[2]);
+        }
+        QCOMPARE(cents(printed.totals.value(QStringLiteral("Nettó"))), net);
+        QCOMPARE(cents(printed.totals.value(QStringLiteral("ÁFA"))), vat);
+        QCOMPARE(cents(printed.totals.value(QStringLiteral("Bruttó"))), gross);
+        QCOMPARE(printed.currency, foreign ? QStringLiteral("EUR") : QStringLiteral("Ft"));
+
+        // What is printed is what is stored.
+        const auto stored = [&](const char *field) {
+            return cents(invoicetest::storedHeader(kod, QLatin1String(field), kind).toDouble());
+        };
+        QCOMPARE(stored("SZAMLFT"), net);
+        QCOMPARE(stored("AFA_ERTEK"), vat);
+        QCOMPARE(stored("MINDOSSZES"), gross);
+
+        // The payable: the gross, or for cash with the rounding option the
+        // nearest 0 or 5 forints, with the difference on a line of its own.
+        const qint64 payable = cents(printed.totals.value(QStringLiteral("Fizetendő"), -1e12));
+        if (cashRounding) {
+            QCOMPARE(payable % 500, 0);
+            QVERIFY(std::abs(payable - gross) <= 200);
+            QCOMPARE(cents(printed.totals.value(QStringLiteral("Kerekítés"))), payable - gross);
+            QCOMPARE(printed.totals.contains(QStringLiteral("Kerekítés")), payable != gross);
+        } else {
+            QCOMPARE(payable, gross);
+            QVERIFY(!printed.totals.contains(QStringLiteral("Kerekítés")));
+        }
+
+        // The forints: the currency amounts times the rate, to whole forints.
+        if (foreign) {
+            const double netForints = printed.forints.value(QStringLiteral("Nettó"), -1);
+            const double vatForints = printed.forints.value(QStringLiteral("ÁFA"), -1);
+            QVERIFY(std::fabs(netForints - net / 100.0 * exchangeRate) <= 0.5 + 1e-6);
+            QVERIFY(std::fabs(vatForints - vat / 100.0 * exchangeRate) <= 0.5 + 1e-6);
+            QCOMPARE(cents(netForints) % 100, 0);
+            QCOMPARE(cents(vatForints) % 100, 0);
+            QCOMPARE(cents(printed.forints.value(QStringLiteral("Bruttó"))), cents(netForints) + cents(vatForints));
+        } else {
+            QVERIFY(printed.forints.isEmpty());
+        }
     }
 
     // The road of one invoice from the main window: `command` opens the
@@ -182,7 +441,11 @@ private Q_SLOTS:
         settings::szovegkell = false;
         settings::szszoveg = QStringLiteral("Köszönjük");
         fomenu->tptabla->open();
-        invoicing::writePrintParameters(*fomenu->tptabla, {QStringLiteral("Számla"), counter, storno});
+        invoicing::PrintParameters parameters;
+        parameters.title = QStringLiteral("Számla");
+        parameters.counter = counter;
+        parameters.storno = storno;
+        invoicing::writePrintParameters(*fomenu->tptabla, parameters);
         fomenu->tptabla->close();
         const QStringList lines = printParameters();
         QCOMPARE(lines.size(), 9);
@@ -220,7 +483,7 @@ private Q_SLOTS:
               QStringLiteral("2012.06.20"), QStringLiteral("2012.06.19"), QStringLiteral("2012.06.28"),
               QStringLiteral("Átutalás"), QStringLiteral("Őszibarack"), QStringLiteral("Ürmös bor"), QStringLiteral("üveg"),
               QStringLiteral("27%"), QStringLiteral(" 5%"), QStringLiteral("1,000.00"), QStringLiteral("1,270.00"),
-              QStringLiteral("1,200.00"), QStringLiteral("299.00"), QStringLiteral("1,499.00 Ft"),
+              QStringLiteral("1,200.00 Ft"), QStringLiteral("280.00 Ft"), QStringLiteral("1,480.00 Ft"),
               QStringLiteral("A késedelmi kamat"), QStringLiteral("Készült 2 példányban."), QStringLiteral("Kiállította"),
               QStringLiteral("1. oldal / 1")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
@@ -273,6 +536,259 @@ private Q_SLOTS:
         QVERIFY(!fomenu->table1->isActive());
     }
 
+    // Invoices with fractions of a forint or cent at every rate, cash and
+    // transfer, with and without the rounding option, at home and in euros,
+    // and the reversal of each, printed and previewed: every figure adds up
+    // and agrees with the stored header.
+    void printedFiguresAddUp_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("fizmod");
+        QTest::addColumn<bool>("rounding");
+        QTest::addColumn<QList<QVariantList>>("lines"); // quantity, unit price, rate (null: left empty)
+        QTest::addColumn<QString>("payable");           // as printed
+        const QVariant empty;
+        QTest::newRow("domestic, transfer")
+            << false << "Átutalás" << false
+            << QList<QVariantList>{{3, 133.33, 27}, {1.5, 99.99, 18}, {7, 10.55, 5}, {1, 1234.567, 0}} << "1,998.00 Ft";
+        QTest::newRow("domestic, transfer, rounding option")
+            << false << "Átutalás" << true
+            << QList<QVariantList>{{1, 99.99, 18}, {1, 10.55, 5}, {2.5, 41.13, 25}, {0.75, 13.3, empty}} << "269.00 Ft";
+        QTest::newRow("domestic, cash")
+            << false << "Készpénz" << false << QList<QVariantList>{{1.333, 150, 27}, {4, 12.345, 0}, {0.5, 77.77, 25}}
+            << "352.00 Ft";
+        QTest::newRow("domestic, cash, rounding option")
+            << false << "Készpénz" << true
+            << QList<QVariantList>{{3, 65.55, 27}, {1, 11.4, 5}, {0.4, 2.5, empty}, {1.5, 3.3, 18}} << "270.00 Ft";
+        QTest::newRow("euro, transfer")
+            << true << "Átutalás" << false
+            << QList<QVariantList>{{3, 133.33, 27}, {1.5, 99.99, 18}, {7, 10.55, 5}, {1, 1234.567, 0}, {2.5, 41.13, 25}}
+            << "2,125.63 EUR";
+        QTest::newRow("euro, cash, rounding option")
+            << true << "Készpénz" << true << QList<QVariantList>{{1, 239.8, 0}, {1, 25, empty}} << "264.80 EUR";
+    }
+
+    void printedFiguresAddUp()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(QString, fizmod);
+        QFETCH(bool, rounding);
+        QFETCH(QList<QVariantList>, lines);
+        QFETCH(QString, payable);
+        const invoicetest::Invoices kind = foreign ? invoicetest::Invoices::Foreign : invoicetest::Invoices::Domestic;
+        m_started.reset(); // leaves its data folder before the next one is entered
+        m_started = std::make_unique<invoicetest::StartedRegister>(true, kind);
+        QVERIFY(invoicetest::copyTemplate(foreign ? QStringLiteral("szamla_en.lrf") : QStringLiteral("szamla.lrf")));
+        settings::kerekites = rounding;
+        settings::leporello = true;
+        settings::peldanysz = 2;
+        invoicetest::answerBoxes();
+        invoicing::InvoiceRegisterForm &invoices =
+            foreign ? static_cast<invoicing::InvoiceRegisterForm &>(*eladasok_deviza) : *eladasok;
+        const double exchangeRate = foreign ? 392.5 : 1;
+        const bool cashRounding = !foreign && rounding && fizmod.startsWith(QLatin1Char('K'));
+
+        const auto write = [&](invoicing::InvoiceEntryForm &entry) {
+            invoicetest::retype(entry.DBcfizmod->lineEdit(), fizmod);
+            if (foreign) {
+                auto &foreignEntry = static_cast<Tszamlaimp1_deviza &>(entry);
+                invoicetest::retype(foreignEntry.ed_arfolyam, QStringLiteral("392.5"));
+                invoicetest::retype(foreignEntry.ed_devizakod->lineEdit(), QStringLiteral("EUR"));
+            }
+            entry.Dbe_rendmod->setFocus();
+            for (int i = 0; i < lines.size(); ++i) {
+                invoicetest::setRow(entry, i, {{QStringLiteral("NEV"), QStringLiteral("Tétel %1").arg(i + 1)},
+                                               {QStringLiteral("KESZLET"), lines[i][0]},
+                                               {QStringLiteral("EGYSEGAR"), lines[i][1]},
+                                               {QStringLiteral("AFA"), lines[i][2]},
+                                               {QStringLiteral("MEGYSEG"), QStringLiteral("kg")}});
+            }
+        };
+        const auto enter = [&](void (invoicing::InvoiceRegisterForm::*command)(),
+                               const std::function<void(invoicing::InvoiceEntryForm &)> &action) {
+            if (foreign)
+                invoicetest::inForeignEntry([&] { (invoices.*command)(); }, action);
+            else
+                invoicetest::inEntry([&] { (invoices.*command)(); }, action);
+        };
+
+        enter(&invoicing::InvoiceRegisterForm::BitBtn2Click, write);
+        QCOMPARE(invoices.table1FIZMOD->asString(), fizmod);
+        PrintedFigures original;
+        verifyPrintedFigures(invoices, kind, lines, cashRounding, exchangeRate, original);
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = reporttest::pdfText(m_cups.outputFile());
+        QVERIFY2(QRegularExpression(QStringLiteral("Fizetendő( / Total due)?: +%1").arg(QRegularExpression::escape(payable)))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+
+        // The reversal of the invoice: every figure the negative of the invoice's.
+        const QString reversed = invoices.table1KOD->asString();
+        enter(&invoicing::InvoiceRegisterForm::BitBtn5Click, [](invoicing::InvoiceEntryForm &) {});
+        QVERIFY(invoices.table1KOD->asString() != reversed);
+        QCOMPARE(invoices.table1STORNO->asString(), reversed);
+        QList<QVariantList> negated = lines;
+        for (QVariantList &line : negated)
+            line[0] = -line[0].toDouble();
+        PrintedFigures reversal;
+        verifyPrintedFigures(invoices, kind, negated, cashRounding, exchangeRate, reversal);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(reversal.labels, original.labels);
+        for (qsizetype i = 0; i < original.rows.size(); ++i) {
+            for (int j = 0; j < 3; ++j)
+                QCOMPARE(cents(reversal.rows[i][j]), -cents(original.rows[i][j]));
+        }
+        for (auto it = original.totals.cbegin(); it != original.totals.cend(); ++it)
+            QCOMPARE(cents(reversal.totals.value(it.key())), -cents(it.value()));
+        for (auto it = original.forints.cbegin(); it != original.forints.cend(); ++it)
+            QCOMPARE(cents(reversal.forints.value(it.key())), -cents(it.value()));
+    }
+
+    // Every field filled with the longest value it holds (the stored width
+    // in accented capitals, codes in digits, amounts up to 999 999 999,99
+    // negative): every text prints whole on the invoices and in the head of
+    // the invoice lists.
+    void everyTextPrintsWhole_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::newRow("domestic invoice") << "szamla.lrf";
+        QTest::newRow("foreign-currency invoice") << "szamla_en.lrf";
+        QTest::newRow("issued invoices") << "szamlak.lrf";
+        QTest::newRow("unpaid invoices") << "szamlak_fizetetlen.lrf";
+    }
+
+    void everyTextPrintsWhole()
+    {
+        QFETCH(QString, templateName);
+        QVERIFY(invoicetest::copyTemplate(templateName));
+        const bool foreign = templateName == QLatin1String("szamla_en.lrf");
+        const double largest = -999999999.99;
+        const QString words = QStringLiteral("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP ÖT ŰRHAJÓ ");
+        const auto sentence = [&words](int bytes) {
+            QString text;
+            while ((text + words).toUtf8().size() <= bytes)
+                text += words;
+            return text.trimmed();
+        };
+        const QList<std::pair<const char *, QVariant>> headerValues{
+            {"KOD", "2099-99999"},
+            {"AVKOD", digits(5)},
+            {"AVNEV1", accentedCapitals(50)},
+            {"AVNEV2", accentedCapitals(50)},
+            {"AVIRSZAM", digits(6)},
+            {"AVVAROS", accentedCapitals(30)},
+            {"AVCIM", accentedCapitals(50)},
+            {"AVADOSZAM", digits(20)},
+            {"DATUM", digits(12)},
+            {"TELJ_DAT", digits(12)},
+            {"FIZ_HAT", digits(12)},
+            {"FIZMOD", accentedCapitals(20)},
+            {"RENDMOD", accentedCapitals(foreign ? 40 : 30)},
+            {"MEGJEGYZES", sentence(300)},
+            {"STORNO", "2099-99998"},
+            {"BANK", digits(50)},
+            {"DEVIZAKOD", accentedCapitals(6)},
+            {"ARFOLYAM", 400.12345678},
+        };
+        const QList<std::pair<const char *, QVariant>> lineValues{
+            {"KOD", "2099-99999"},        {"CIKKSZAM", digits(5)},          {"NEV", accentedCapitals(50)},
+            {"ITJ", digits(20)},          {"KESZLET", largest},             {"MEGYSEG", accentedCapitals(20)},
+            {"EGYSEGAR", -largest},       {"cafa", "TAM"},                  {"ertek", largest},
+            {"brutto_ertek", largest},
+        };
+        const QList<std::pair<const char *, QVariant>> issuerValues{
+            {"TULAJDONOS", accentedCapitals(50)}, {"TULAJDON1", accentedCapitals(50)}, {"IRSZAM", digits(6)},
+            {"VAROS", accentedCapitals(20)},      {"CIM", accentedCapitals(40)},       {"ADOSZAM", digits(13)},
+            {"EUADOSZAM", digits(13)},            {"BANK", digits(40)},                {"TELEFON", digits(40)},
+            {"EMAIL", accentedCapitals(40)},      {"ALAIRAS", accentedCapitals(40)},   {"SWIFTKOD", digits(40)},
+        };
+        const QList<std::pair<const char *, QVariant>> parameterValues{
+            {"SOR1", QStringLiteral("999. hiteles másolat.")},
+            {"SOR2", sentence(180)},
+            {"SOR4", sentence(180)},
+            {"SOR5", QStringLiteral("Nyomtatási kép")},
+            {"SOR6", QStringLiteral("Készült 999 példányban.")},
+            {"SOR7", QStringLiteral("Ez a 2099-99998 számla stornója")},
+        };
+        const auto dataSet = [](const QList<std::pair<const char *, QVariant>> &values) {
+            QStringList names;
+            QVariantList row;
+            for (const auto &[name, value] : values) {
+                names << QLatin1String(name);
+                row << value;
+            }
+            auto set = std::make_unique<report::MemoryDataSet>(names);
+            set->appendRow(row);
+            return set;
+        };
+        const auto header = dataSet(headerValues);
+        const auto lines = dataSet(lineValues);
+        const auto issuer = dataSet(issuerValues);
+        const auto parameters = dataSet(parameterValues);
+        invoicing::Totals totals;
+        for (const qint32 rate : {27, 25, 18, 5, 0})
+            totals.rows.push_back({rate, largest, largest, largest});
+        report::MemoryDataSet rateRows = invoicing::rateRowsDataSet(totals);
+        report::MemoryDataSet sums({"NETTO", "AFA", "BRUTTO", "KEREKITES", "FIZETENDO", "NETTO_FT", "AFA_FT", "BRUTTO_FT"});
+        sums.appendRow({largest, largest, largest, -2.0, largest, -399999999999.0, -399999999999.0, -399999999999.0});
+        report::MemoryDataSet invoiceList({"KOD", "DATUM", "FIZ_HAT", "AVNEV1", "FIZMOD", "SZAMLFT", "AFA_ERTEK",
+                                           "MINDOSSZES", "TELJESITVE"});
+
+        report::Report report;
+        report.addDataSet(QStringLiteral("table1"), header.get());
+        report.addDataSet(QStringLiteral("table2"), lines.get());
+        report.addDataSet(QStringLiteral("System"), issuer.get());
+        report.addDataSet(QStringLiteral("ptabla"), parameters.get());
+        report.addDataSet(QStringLiteral("afasorok"), &rateRows);
+        report.addDataSet(QStringLiteral("osszesen"), &sums);
+        report.addDataSet(QStringLiteral("tmszkifej"), &invoiceList);
+        report.loadFromFile(templateName);
+        const QString text = reporttest::renderedText(report);
+
+        // The texts the template prints, each whole.
+        QStringList expected;
+        const bool invoice = templateName.startsWith(QLatin1String("szamla."))
+                             || templateName.startsWith(QLatin1String("szamla_"));
+        QList<std::pair<const char *, QVariant>> printed = issuerValues;
+        if (invoice)
+            printed << headerValues << lineValues << parameterValues;
+        for (const auto &[name, value] : printed) {
+            const QByteArray field(name);
+            const bool notPrinted = field == "KOD" || field == "ARFOLYAM" || field == "EMAIL" || field == "SWIFTKOD"
+                                    || field == "TELEFON" || field == "BANK" || field == "KESZLET"
+                                    || field == "EGYSEGAR" || field == "ertek" || field == "brutto_ertek"
+                                    || field == "cafa" || field == "STORNO" || field == "MEGJEGYZES"
+                                    || field == "SOR2" || field == "SOR4";
+            if (!notPrinted && value.typeId() == QMetaType::QString)
+                expected << value.toString();
+        }
+        if (invoice) {
+            expected << QStringLiteral("2099-99999") << QStringLiteral("-999,999,999.99")
+                     << QStringLiteral("999,999,999.99")
+                     << (foreign ? QStringLiteral("Számlaszám / Invoice No.: 2099-99999")
+                                 : QStringLiteral("Számlaszám: 2099-99999"));
+            for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                expected << word;
+        }
+        if (foreign) {
+            expected << digits(50) << QStringLiteral("-399,999,999,999.00 Ft") << QStringLiteral("TAM / exempt")
+                     << QStringLiteral("Fizetendő / Total due:") << QStringLiteral("Bruttó összesen / Gross total:")
+                     << QStringLiteral("1 ") + accentedCapitals(6) + QStringLiteral(" = 400.12345678 Ft");
+        } else if (invoice) {
+            expected << QStringLiteral("Kerekítés:") << QStringLiteral("-2.00 Ft") << QStringLiteral("Fizetendő:")
+                     << digits(40);
+        } else {
+            expected << QStringLiteral("Számlaszám") << QStringLiteral("Határidő") << QStringLiteral("Fizetve");
+        }
+        for (const QString &value : std::as_const(expected))
+            QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" missing in:\n") + text));
+        QCOMPARE(reporttest::pdfPages(text).size(), 1);
+        verifyNothingCut(*report.preparedReport(), QStringLiteral("out.pdf"));
+    }
+
     // The bilingual template of foreign-currency invoices reads the foreign
     // header's fields and the amounts in forints; the domestic data sets'
     // names are its names too.
@@ -294,11 +810,16 @@ private Q_SLOTS:
         lines.setMasterLink(&header, QStringLiteral("KOD"), QStringLiteral("KOD"));
         report::MemoryDataSet ptabla({"SOR1", "SOR2", "SOR4", "SOR5", "SOR6", "SOR7"});
         ptabla.appendRow({" Eredeti példány.", "", "", "Számla/Invoice", "Készült 2 példányban.", ""});
+        const invoicing::Totals totals = invoicing::invoiceTotals({{27, 4, 25}}, invoicing::foreignRule());
+        report::MemoryDataSet rateRows = invoicing::rateRowsDataSet(totals);
+        report::MemoryDataSet sums = invoicing::totalsDataSet(totals, QStringLiteral("Átutalás"), 300);
         fomenu->table1->open();
         report::TableDataSet system(fomenu->table1);
         report::Report report;
         report.addDataSet(QStringLiteral("table1"), &header);
         report.addDataSet(QStringLiteral("table2"), &lines);
+        report.addDataSet(QStringLiteral("afasorok"), &rateRows);
+        report.addDataSet(QStringLiteral("osszesen"), &sums);
         report.addDataSet(QStringLiteral("System"), &system);
         report.addDataSet(QStringLiteral("ptabla"), &ptabla);
         report.loadFromFile(QStringLiteral("szamla_en.lrf"));
@@ -307,7 +828,7 @@ private Q_SLOTS:
         for (const QString &expected :
              {QStringLiteral("Számla/Invoice"), QStringLiteral("Invoice No.: 2012-00002"), QStringLiteral("Demó KFT"),
               QStringLiteral("HU12345678"), QStringLiteral("XX-12345678-12345678"), QStringLiteral("Wiener Hof GmbH"),
-              QStringLiteral("ATU12345678"), QStringLiteral("EUR 300"), QStringLiteral("Tokaji aszú"),
+              QStringLiteral("ATU12345678"), QStringLiteral("1 EUR = 300 Ft"), QStringLiteral("Tokaji aszú"),
               QStringLiteral("127.00 EUR"), QStringLiteral("8,100.00 Ft"), QStringLiteral("38,100.00 Ft"),
               QStringLiteral("1. oldal / page 1")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
@@ -355,7 +876,7 @@ private Q_SLOTS:
         const QString text = reporttest::pdfText(m_cups.outputFile());
         for (const QString &expected :
              {QStringLiteral("Számla/Invoice"), QStringLiteral("Invoice No.: 2012-00002"),
-              QStringLiteral("Eredeti példány."), QStringLiteral("AT61 1904 3002 3457 3201"), QStringLiteral("EUR 300"),
+              QStringLiteral("Eredeti példány."), QStringLiteral("AT61 1904 3002 3457 3201"), QStringLiteral("1 EUR = 300 Ft"),
               QStringLiteral("Tokaji aszú"), QStringLiteral("100.00 EUR"), QStringLiteral("127.00 EUR"),
               QStringLiteral("30,000.00 Ft"), QStringLiteral("8,100.00 Ft"), QStringLiteral("38,100.00 Ft")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));

@@ -298,8 +298,8 @@ private Q_SLOTS:
             QCOMPARE(entry.DBEvevonev->text(), QStringLiteral("Őrző Árpád"));
             QCOMPARE(entry.DBcfizmod->text(), QStringLiteral("Átutalás"));
             QCOMPARE(entry.dbe_szamlakelte->text(), today);
-            // Not carried over: the tax number, the originating document, the totals.
-            QVERIFY(eladasok->table1->fieldByName(QStringLiteral("AVADOSZAM"))->asString().isEmpty());
+            // The buyer's tax number is carried over; the originating document and the totals are not.
+            QCOMPARE(eladasok->table1->fieldByName(QStringLiteral("AVADOSZAM"))->asString(), QStringLiteral("11111111-2-33"));
             QVERIFY(entry.Dbe_rendmod->text().isEmpty());
             QCOMPARE(entry.table1->rowCount(), 80);
         });

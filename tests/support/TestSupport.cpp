@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 namespace testsupport {
 
@@ -77,6 +80,49 @@ QByteArray runDbfdump(const QString &dbfPath, const QStringList &arguments)
         return {};
     }
     return process.readAllStandardOutput();
+}
+
+QString dbfbuildPath()
+{
+    const QString path = qEnvironmentVariable("MEROVALD_DBFBUILD");
+    if (path.isEmpty() || !QFileInfo(path).isExecutable())
+        return {};
+    return path;
+}
+
+bool runDbfbuild(const QByteArray &script)
+{
+    QTemporaryDir dir;
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size()) {
+        QTest::qFail("cannot write the dbfbuild script", __FILE__, __LINE__);
+        return false;
+    }
+    file.close();
+    QProcess process;
+    process.start(dbfbuildPath(), {scriptPath});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QByteArray message = "dbfbuild failed: " + process.readAllStandardError();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_handler);
 }
 
 QByteArray readFile(const QString &path)

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace testsupport {
 
 // A fresh, empty data folder that the test enters as its working folder for
@@ -40,7 +42,28 @@ QString dbfdumpPath();
 // output; fails the calling test on a non-zero exit.
 QByteArray runDbfdump(const QString &dbfPath, const QStringList &arguments = {});
 
+// The reference table builder's path (dbfbuild), or empty when it is not built.
+QString dbfbuildPath();
+// Runs the builder on a script (its line language); fails the calling test
+// on a non-zero exit. True when it succeeded.
+bool runDbfbuild(const QByteArray &script);
+
 QByteArray readFile(const QString &path);
+
+// Limits the size of every file this process writes while it lives, as a
+// full disk would: a write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
 
 } // namespace testsupport
 
@@ -52,6 +75,15 @@ QByteArray readFile(const QString &path);
             if (testsupport::sharedRequired())                                          \
                 QFAIL("the shared fixtures folder is required here but missing");       \
             QSKIP("the shared fixtures folder is absent (set MEROVALD_SHARED_DIR)");    \
+        }                                                                               \
+    } while (false)
+
+#define MEROVALD_REQUIRE_DBFBUILD()                                                     \
+    do {                                                                                \
+        if (testsupport::dbfbuildPath().isEmpty()) {                                    \
+            if (testsupport::sharedRequired())                                          \
+                QFAIL("the reference builder dbfbuild is required here but not built"); \
+            QSKIP("the reference builder dbfbuild is not built (set MEROVALD_DBFBUILD)"); \
         }                                                                               \
     } while (false)
 

@@ -6,14 +6,16 @@
 #include "platform/dbase/file/KeyExpression.h"
 #include "platform/dbase/file/MemoFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
+#include <optional>
 
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace dbase {
@@ -33,6 +35,7 @@ constexpr int kLanguageByte = 0x1D;
 constexpr char kEndOfFile = 0x1A;
 
 std::atomic<bool> g_syncWrites{true};
+int g_batchDepth = 0; // open batches, process-wide
 
 std::map<QString, std::weak_ptr<DbfFile>> &registry()
 {
@@ -141,36 +144,89 @@ public:
     quint8 version = 0;
     quint8 language = 0;
     bool writable = false;
+    bool readOnlyWanted = false; // opened read-only at the caller's request
     bool exclusive = false;
     bool indexFlag = false;
-    bool transactionLeft = false;
+    bool transactionLeft = false; // the interrupted-write flag was set at open
     bool dateStamped = false;
     int headerLength = 0;
     int recordLength = 0;
-    quint32 recordCount = 0;
+    quint32 recordCount = 0; // whole records, as every reader reads them
+    quint32 headerCount = 0; // as the header said at open
     quint64 generation = 0;
     QString rebuildReason;
+    bool fullyChecked = false;
 
+    // Writing. `marked`: the interrupted-write flag is set and synced for
+    // this session. `changed`: written since the open. `trusted`: the index
+    // was found or made sound, so a clean close may leave its mark.
+    bool marked = false;
+    bool changed = false;
+    bool trusted = false;
+    bool markHeld = false; // the clean mark held at open
+    struct Pending
+    {
+        bool memo = false;
+        bool dbf = false;
+        bool index = false;
+    } pending; // written and not yet synced
+    // A write that failed half way, and what to put back before the next.
+    struct Failed
+    {
+        enum class Kind { None, Append, Update, Other };
+        Kind kind = Kind::None;
+        quint32 count = 0; // records before the write
+        quint32 recno = 0;
+        QByteArray image; // the record before an update
+    } failed;
+
+    // Where each memo starts, for memos of the dBase III layout without an end mark.
+    std::vector<quint32> memoStarts;
+    quint64 memoStartsGeneration = ~quint64(0);
+
+    void openFiles(bool wantWritable, const TagDefs &tagsIfMissing);
     void readHeader();
     void openMemo();
+    void repairRecords();
     void openIndex(const TagDefs &tagsIfMissing);
+    bool cleanMarkHolds() const;
     QString spotCheck() const;
+    QString fullCheck() const;
     void rebuild(const QList<IndexTag> &tags, const QString &reason);
     void fillIndex();
+    // Every record in order, read in large blocks.
+    void forEachRecord(const std::function<void(quint32 recno, QByteArrayView image)> &visit) const;
     QList<IndexTag> tagsFromDefs(const TagDefs &defs) const;
+    void closeCleanly();
+    quint32 nextMemoStart(quint32 block);
 
-    void dropUnfinishedAppend();
     void requireWritable() const;
     void checkImage(const QByteArray &image) const;
     void checkRecno(quint32 recno) const;
     QByteArray record(quint32 recno) const;
     void writeMemos(QByteArray &image, const QList<MemoChange> &memos);
-    void setTransaction(bool on);
+    void writeFlag(bool on);
     void writeCount();
+    void writeEndMark(qint64 at);
     void setIndexFlag(bool on);
-    void syncAll();
+
+    void beginWrite(Failed::Kind kind, quint32 recno = 0, const QByteArray &before = {});
+    void rebuildInPlace();
+    void endWrite();
+    void writeFailed();
+    void recover();
+    void syncPending();
     [[noreturn]] void fail(const QString &what) const { throw DbaseError(fileName, what); }
 };
+
+namespace {
+
+bool g_batchOpen()
+{
+    return g_batchDepth > 0;
+}
+
+} // namespace
 
 // --- header -----------------------------------------------------------------------
 
@@ -186,7 +242,7 @@ void DbfFile::Private::readHeader()
         fail(QStringLiteral("ismeretlen fájltípus (0x%1), nem dBase III/IV tábla").arg(version, 2, 16, QLatin1Char('0')));
     language = quint8(h[kLanguageByte]);
     level = (version == 0x83 && language == 0) ? 3 : 4;
-    recordCount = getU32(h + 4);
+    headerCount = getU32(h + 4);
     headerLength = getU16(h + 8);
     recordLength = getU16(h + 10);
     transactionLeft = h[kTransactionFlag] != 0;
@@ -233,11 +289,27 @@ void DbfFile::Private::readHeader()
         fail(QStringLiteral("sérült fejléc (a rekordhossz nem egyezik a mezők szélességével)"));
     renameRepeated(fields);
 
-    const qint64 present = (size - headerLength) / recordLength;
-    if (qint64(recordCount) > present)
-        fail(QStringLiteral("a fájl csonka: a fejléc szerint %1 rekordja van, de csak %2 van meg")
-                 .arg(recordCount)
-                 .arg(present));
+    // Other readers count records by the file size: every whole record is
+    // read, also past a count that is too low (an end mark is no record).
+    const quint32 whole = quint32(qMin<qint64>((size - headerLength) / recordLength, 0xFFFFFFFF));
+    recordCount = headerCount;
+    if (headerCount < whole) {
+        char first = 0;
+        while (recordCount < whole) {
+            dbf.readExact(headerLength + qint64(recordCount) * recordLength, &first, 1);
+            if (first == kEndOfFile)
+                break;
+            ++recordCount;
+        }
+    } else if (headerCount > whole) {
+        // An interrupted write may leave the count ahead of its record;
+        // anything else that shortened the file is damage.
+        if (!transactionLeft)
+            fail(QStringLiteral("a fájl csonka: a fejléc szerint %1 rekordja van, de csak %2 van meg")
+                     .arg(headerCount)
+                     .arg(whole));
+        recordCount = whole;
+    }
 }
 
 void DbfFile::Private::openMemo()
@@ -247,11 +319,38 @@ void DbfFile::Private::openMemo()
     if (!hasMemo)
         return;
     const QString memoPath = findCompanion(DbfFile::memoPathFor(path));
-    const QString memoName = QFileInfo(memoPath).fileName();
     if (!QFileInfo::exists(memoPath))
-        throw DbaseError(memoName, QStringLiteral("a memófájl nem található"));
-    memo = std::make_unique<MemoFile>(memoPath, memoName,
+        fail(QStringLiteral("a memófájl (%1) hiányzik").arg(QFileInfo(memoPath).fileName()));
+    memo = std::make_unique<MemoFile>(memoPath, QFileInfo(memoPath).fileName(),
                                       level == 3 ? MemoFile::Format::DBase3 : MemoFile::Format::DBase4, writable);
+}
+
+// What an interrupted write can leave in the table file: a count that differs
+// from the whole records, and part of a record after them.
+void DbfFile::Private::repairRecords()
+{
+    if (!writable)
+        return; // read as found; the files stay as they are
+    const qint64 end = headerLength + qint64(recordCount) * recordLength;
+    const bool countWrong = headerCount != recordCount;
+    bool tailWrong = false;
+    if (transactionLeft) {
+        const qint64 size = dbf.size();
+        char last = 0;
+        if (size == end + 1)
+            dbf.readExact(end, &last, 1);
+        tailWrong = size != end + 1 || last != kEndOfFile;
+    }
+    if (!countWrong && !tailWrong)
+        return;
+    beginWrite(Failed::Kind::Other);
+    if (tailWrong) {
+        dbf.truncate(end);
+        writeEndMark(end);
+    }
+    if (countWrong)
+        writeCount();
+    endWrite();
 }
 
 QList<IndexTag> DbfFile::Private::tagsFromDefs(const TagDefs &defs) const
@@ -292,8 +391,11 @@ void DbfFile::Private::openIndex(const TagDefs &tagsIfMissing)
             return;
         // Nothing to rebuild from: the table goes on without tags.
         rebuildReason = QStringLiteral("az indexfájl (%1) hiányzik, a tábla címkék nélkül nyílt meg").arg(indexName);
-        if (writable)
+        if (writable) {
+            beginWrite(Failed::Kind::Other);
             setIndexFlag(false);
+            endWrite();
+        }
         return;
     }
     try {
@@ -309,20 +411,57 @@ void DbfFile::Private::openIndex(const TagDefs &tagsIfMissing)
     const QList<IndexTag> tags = index->tags();
     const bool complete = std::all_of(tags.cbegin(), tags.cend(), [](const IndexTag &t) { return bool(t.expression); });
     QString reason = index->problem();
-    if (reason.isEmpty() && transactionLeft)
-        reason = QStringLiteral("egy korábbi írás félbeszakadt");
     if (reason.isEmpty() && index->languageDriver() != 0 && index->languageDriver() != language)
         reason = QStringLiteral("az index nyelvi kódja eltér a tábláétól");
-    if (reason.isEmpty())
-        reason = spotCheck();
+    if (reason.isEmpty()) {
+        // Known good only as this program left it at a clean close.
+        markHeld = !transactionLeft && headerCount == recordCount && cleanMarkHolds();
+        fullyChecked = !markHeld;
+        reason = markHeld ? spotCheck() : fullCheck();
+        if (!reason.isEmpty() && transactionLeft)
+            reason = QStringLiteral("egy korábbi írás félbeszakadt: ") + reason;
+    }
     if (!reason.isEmpty() && !complete && fromDefs(reason))
         return; // the stored definitions are damaged too: the caller's own list is better
     if (!complete)
         writable = false; // a tag that cannot be kept current must not fall behind
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         rebuild(tags, reason);
+        return;
+    }
+    trusted = true;
 }
 
+// The mark a clean close leaves: "CLN" 1, the record count, the sizes of the
+// table and the index, and the modification time both files were given.
+namespace {
+
+QByteArray cleanMark(quint32 count, qint64 dbfSize, qint64 indexSize, qint64 modified)
+{
+    QByteArray mark(IndexFile::kCleanMarkSize, '\0');
+    char *m = mark.data();
+    memcpy(m, "CLN\x01", 4);
+    putU32(m + 4, count);
+    putU32(m + 8, quint32(dbfSize));
+    putU32(m + 12, quint32(dbfSize >> 32));
+    putU32(m + 16, quint32(indexSize));
+    putU32(m + 20, quint32(indexSize >> 32));
+    putU32(m + 24, quint32(modified));
+    putU32(m + 28, quint32(quint64(modified) >> 32));
+    return mark;
+}
+
+} // namespace
+
+bool DbfFile::Private::cleanMarkHolds() const
+{
+    const qint64 modified = dbf.modified();
+    return modified == index->modified()
+        && index->cleanMark() == cleanMark(recordCount, dbf.size(), index->fileSize(), modified);
+}
+
+// The open of a table as this program left it: each tag's ends and three
+// records looked up by their keys.
 QString DbfFile::Private::spotCheck() const
 {
     try {
@@ -332,8 +471,6 @@ QString DbfFile::Private::spotCheck() const
         for (int t = 0; t < index->tagCount(); ++t) {
             const IndexTag &tag = index->tag(t);
             const QString tagName = QString::fromLatin1(tag.desc.name);
-            if (const QString problem = index->checkInnerPages(t); !problem.isEmpty())
-                return problem;
             IndexFile::Path where;
             for (const bool fromEnd : {false, true}) {
                 const bool any = fromEnd ? index->last(t, where) : index->first(t, where);
@@ -355,23 +492,53 @@ QString DbfFile::Private::spotCheck() const
     return {};
 }
 
+// Every page of every tag, and every record's keys against them: a tag that
+// passes holds exactly the keys of the records, in order.
+QString DbfFile::Private::fullCheck() const
+{
+    try {
+        const int tagCount = index->tagCount();
+        std::vector<IndexFile::Digest> stored;
+        if (const QString problem = index->verify(recordCount, stored); !problem.isEmpty())
+            return problem;
+        std::vector<IndexFile::Digest> computed(static_cast<size_t>(tagCount));
+        forEachRecord([&](quint32 recno, QByteArrayView image) {
+            for (int t = 0; t < tagCount; ++t)
+                if (const auto &expression = index->tag(t).expression)
+                    computed[size_t(t)].add(recno, expression->key(image));
+        });
+        for (int t = 0; t < tagCount; ++t)
+            if (index->tag(t).expression && !(stored[size_t(t)] == computed[size_t(t)]))
+                return QStringLiteral("az index elavult: a(z) %1 címke kulcsai nem a rekordok kulcsai")
+                    .arg(QString::fromLatin1(index->tag(t).desc.name));
+    } catch (const DbaseError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+void DbfFile::Private::forEachRecord(const std::function<void(quint32, QByteArrayView)> &visit) const
+{
+    const quint32 perChunk = quint32(qMax(1, (1 << 20) / recordLength));
+    for (quint32 first = 1; first <= recordCount; first += perChunk) {
+        const quint32 count = qMin(perChunk, recordCount - first + 1);
+        QByteArray chunk(qint64(count) * recordLength, '\0');
+        dbf.readExact(headerLength + qint64(first - 1) * recordLength, chunk.data(), chunk.size());
+        for (quint32 i = 0; i < count; ++i)
+            visit(first + i, QByteArrayView(chunk.constData() + qint64(i) * recordLength, recordLength));
+    }
+}
+
 void DbfFile::Private::fillIndex()
 {
     const int tagCount = index->tagCount();
     std::vector<std::vector<IndexFile::Entry>> entries(static_cast<size_t>(tagCount));
     for (auto &list : entries)
         list.reserve(recordCount);
-    const quint32 perChunk = quint32(qMax(1, (1 << 20) / recordLength));
-    for (quint32 first = 1; first <= recordCount; first += perChunk) {
-        const quint32 count = qMin(perChunk, recordCount - first + 1);
-        QByteArray chunk(qint64(count) * recordLength, '\0');
-        dbf.readExact(headerLength + qint64(first - 1) * recordLength, chunk.data(), chunk.size());
-        for (quint32 i = 0; i < count; ++i) {
-            const QByteArrayView image(chunk.constData() + qint64(i) * recordLength, recordLength);
-            for (int t = 0; t < tagCount; ++t)
-                entries[size_t(t)].push_back({index->tag(t).expression->key(image), first + i});
-        }
-    }
+    forEachRecord([&](quint32 recno, QByteArrayView image) {
+        for (int t = 0; t < tagCount; ++t)
+            entries[size_t(t)].push_back({index->tag(t).expression->key(image), recno});
+    });
     for (int t = 0; t < tagCount; ++t) {
         const bool descending = index->tag(t).desc.descending;
         std::stable_sort(entries[size_t(t)].begin(), entries[size_t(t)].end(),
@@ -400,28 +567,45 @@ void DbfFile::Private::rebuild(const QList<IndexTag> &tags, const QString &reaso
     }
     if (indexPath.isEmpty())
         indexPath = DbfFile::indexPathFor(path);
-    setTransaction(true);
+    const bool newFile = !QFileInfo::exists(indexPath);
+    beginWrite(Failed::Kind::Other);
     index = IndexFile::create(indexPath, QFileInfo(indexPath).fileName(),
                               QFileInfo(path).completeBaseName().toLocal8Bit(), language, buildable, *collation);
     fillIndex();
     if (!indexFlag)
         setIndexFlag(true);
-    syncAll();
-    setTransaction(false);
+    pending.index = true;
+    endWrite();
+    if (newFile && g_syncWrites)
+        BinaryFile::syncFolder(QFileInfo(indexPath).absolutePath(), fileName);
+    trusted = true;
+}
+
+// A dBase III memo without an end mark ends where the next memo begins.
+quint32 DbfFile::Private::nextMemoStart(quint32 block)
+{
+    if (memoStartsGeneration != generation) {
+        memoStarts.clear();
+        QList<int> memoFields;
+        for (int f = 0; f < fields.size(); ++f)
+            if (fields[f].type == FieldType::Memo)
+                memoFields.append(f);
+        forEachRecord([&](quint32, QByteArrayView image) {
+            for (const int f : memoFields) {
+                bool ok = false;
+                const quint32 start = image.sliced(fields[f].offset, fields[f].width).trimmed().toUInt(&ok);
+                if (ok && start > 0)
+                    memoStarts.push_back(start);
+            }
+        });
+        std::sort(memoStarts.begin(), memoStarts.end());
+        memoStartsGeneration = generation;
+    }
+    const auto next = std::upper_bound(memoStarts.cbegin(), memoStarts.cend(), block);
+    return next == memoStarts.cend() ? 0 : *next;
 }
 
 // --- writing helpers ------------------------------------------------------------
-
-void DbfFile::Private::dropUnfinishedAppend()
-{
-    // A record written behind the count by an append that never returned:
-    // other readers count records by the file size, so it must go.
-    const qint64 end = headerLength + qint64(recordCount) * recordLength;
-    if (dbf.size() != end + 1) {
-        dbf.truncate(end);
-        dbf.write(end, QByteArrayView(&kEndOfFile, 1));
-    }
-}
 
 void DbfFile::Private::requireWritable() const
 {
@@ -460,19 +644,23 @@ void DbfFile::Private::writeMemos(QByteArray &image, const QList<MemoChange> &me
             if (!memo)
                 fail(QStringLiteral("a táblának nincs memófájlja"));
             pointer = QByteArray::number(memo->write(change.text)).rightJustified(field.width, '0');
+            pending.memo = true;
         }
         image.replace(field.offset, field.width, pointer);
     }
-    if (!memos.isEmpty() && memo && g_syncWrites)
-        memo->sync(); // the blocks are on disk before anything points to them
+    // The blocks reach the device before a record points to them. (Inside a
+    // batch they wait for its end like the rest; a power loss during a batch
+    // may leave its newest records pointing to memos that never arrived.)
+    if (pending.memo && !g_batchOpen() && g_syncWrites) {
+        memo->sync();
+        pending.memo = false;
+    }
 }
 
-void DbfFile::Private::setTransaction(bool on)
+void DbfFile::Private::writeFlag(bool on)
 {
     const char flag = on ? 1 : 0;
     dbf.write(kTransactionFlag, QByteArrayView(&flag, 1));
-    if (g_syncWrites)
-        dbf.sync();
 }
 
 void DbfFile::Private::writeCount()
@@ -485,6 +673,14 @@ void DbfFile::Private::writeCount()
     }
     putU32(bytes + 3, recordCount);
     dbf.write(1, QByteArrayView(bytes, 7));
+    headerCount = recordCount;
+    pending.dbf = true;
+}
+
+void DbfFile::Private::writeEndMark(qint64 at)
+{
+    dbf.write(at, QByteArrayView(&kEndOfFile, 1));
+    pending.dbf = true;
 }
 
 void DbfFile::Private::setIndexFlag(bool on)
@@ -492,15 +688,141 @@ void DbfFile::Private::setIndexFlag(bool on)
     const char flag = on ? 1 : 0;
     dbf.write(kIndexFlag, QByteArrayView(&flag, 1));
     indexFlag = on;
+    pending.dbf = true;
 }
 
-void DbfFile::Private::syncAll()
+// Every change goes between beginWrite and endWrite. The first change of a
+// session sets the interrupted-write flag and syncs it before anything else
+// is touched, and the flag stays set until the table is closed: whatever a
+// kill or a power loss interrupts afterwards, the next open finds the flag.
+void DbfFile::Private::beginWrite(Failed::Kind kind, quint32 recno, const QByteArray &before)
 {
-    if (!g_syncWrites)
+    requireWritable();
+    if (failed.kind != Failed::Kind::None)
+        recover();
+    if (!marked) {
+        writeFlag(true);
+        if (g_syncWrites)
+            dbf.sync();
+        marked = true;
+    }
+    changed = true;
+    failed = {};
+    failed.kind = kind; // armed: cleared by endWrite, kept by a failure
+    failed.count = recordCount;
+    failed.recno = recno;
+    failed.image = before;
+}
+
+void DbfFile::Private::endWrite()
+{
+    if (!g_batchOpen())
+        syncPending();
+    failed = {};
+}
+
+void DbfFile::Private::syncPending()
+{
+    if (g_syncWrites) {
+        // The memo before the records that point into it; the index last
+        // (the flag covers it).
+        if (pending.memo && memo)
+            memo->sync();
+        pending.memo = false;
+        if (pending.dbf)
+            dbf.sync();
+        pending.dbf = false;
+        if (pending.index && index)
+            index->sync();
+        pending.index = false;
+    }
+    pending = {};
+}
+
+// A write failed half way (a full disk, an I/O error): the table is
+// inconsistent until put right. That is tried at once, and again before
+// the next write; until then the flag stays set, also across a close.
+void DbfFile::Private::writeFailed()
+{
+    ++generation;
+    try {
+        recover();
+    } catch (const DbaseError &) {
+        // tried again before the next write, or by the next open
+    }
+}
+
+void DbfFile::Private::recover()
+{
+    const Failed what = failed;
+    // The disk is the truth: the whole records there, but not the record
+    // of an append that failed (the user was told it was not stored).
+    const qint64 size = dbf.size();
+    quint32 whole = quint32(qBound<qint64>(0, (size - headerLength) / recordLength, 0xFFFFFFFF));
+    if (what.kind == Failed::Kind::Append || what.kind == Failed::Kind::Update)
+        whole = qMin(whole, what.count);
+    if (what.kind == Failed::Kind::Update && what.recno >= 1 && what.recno <= whole)
+        dbf.write(headerLength + qint64(what.recno - 1) * recordLength, what.image);
+    recordCount = whole;
+    const qint64 end = headerLength + qint64(whole) * recordLength;
+    if (size != end + 1) {
+        dbf.truncate(end);
+        dbf.write(end, QByteArrayView(&kEndOfFile, 1));
+    }
+    writeCount();
+    rebuildInPlace();
+    ++generation;
+    syncPending();
+    failed = {};
+}
+
+// The index made again from the records, in the middle of a write.
+void DbfFile::Private::rebuildInPlace()
+{
+    if (!index || index->isInMemory())
         return;
-    dbf.sync();
-    if (index)
-        index->sync();
+    const QList<IndexTag> tags = index->tags();
+    index.reset();
+    index = IndexFile::create(indexPath, QFileInfo(indexPath).fileName(),
+                              QFileInfo(path).completeBaseName().toLocal8Bit(), language, tags, *collation);
+    fillIndex();
+    pending.index = true;
+}
+
+void DbfFile::Private::closeCleanly()
+{
+    syncPending(); // closed inside a batch
+    if (failed.kind != Failed::Kind::None)
+        return; // the flag stays: the next open puts the table right
+    if (marked) {
+        writeFlag(false);
+        marked = false;
+        changed = true;
+    }
+    if (!index || index->isInMemory() || !trusted || (!changed && markHeld))
+        return;
+    // A moment in the past that a later write by any program cannot give
+    // the files again, even where times are kept to two seconds.
+    const qint64 moment = (QDateTime::currentSecsSinceEpoch() - 3) * qint64(1000000000);
+    index->writeCleanMark(cleanMark(recordCount, dbf.size(), index->fileSize(), moment));
+    dbf.setModified(moment);
+    index->setModified(moment);
+}
+
+void DbfFile::Private::openFiles(bool wantWritable, const TagDefs &tagsIfMissing)
+{
+    const bool diskWritable = wantWritable && ::access(QFile::encodeName(canonical).constData(), W_OK) == 0;
+    dbf = BinaryFile(canonical, fileName, diskWritable ? BinaryFile::Mode::ReadWrite : BinaryFile::Mode::Read);
+    dbf.lock(exclusive);
+    readHeader();
+    collation = detail::Collation::forDriver(language, level);
+    writable = diskWritable && level == 4 && collation;
+    if (!collation)
+        collation = &detail::Collation::byteOrder();
+    marked = transactionLeft && writable; // already set on the disk
+    openMemo();
+    repairRecords();
+    openIndex(tagsIfMissing);
 }
 
 // --- DbfFile --------------------------------------------------------------------------
@@ -509,6 +831,13 @@ DbfFile::DbfFile(std::unique_ptr<Private> p) : d(std::move(p)) {}
 
 DbfFile::~DbfFile()
 {
+    if (d->writable) {
+        try {
+            d->closeCleanly();
+        } catch (const DbaseError &) {
+            // nothing more can be done on the way out; the next open checks
+        }
+    }
     auto &files = registry();
     const auto it = files.find(d->canonical);
     if (it != files.end() && it->second.expired())
@@ -518,6 +847,34 @@ DbfFile::~DbfFile()
 void DbfFile::setSyncWrites(bool on)
 {
     g_syncWrites = on;
+}
+
+void DbfFile::beginBatch()
+{
+    ++g_batchDepth;
+}
+
+void DbfFile::endBatch()
+{
+    if (g_batchDepth == 0 || --g_batchDepth > 0)
+        return;
+    std::optional<DbaseError> first;
+    for (const auto &[canonical, weak] : registry()) {
+        const std::shared_ptr<DbfFile> file = weak.lock();
+        if (!file)
+            continue;
+        try {
+            file->d->syncPending();
+        } catch (const DbaseError &error) {
+            // What was written may not be on the device: the flag stays.
+            file->d->failed.kind = Private::Failed::Kind::Other;
+            file->d->failed.count = file->d->recordCount;
+            if (!first)
+                first = error;
+        }
+    }
+    if (first)
+        throw *first;
 }
 
 QString DbfFile::memoPathFor(const QString &dbfPath)
@@ -530,7 +887,8 @@ QString DbfFile::indexPathFor(const QString &dbfPath)
     return withExtension(dbfPath, QStringLiteral(".mdx"));
 }
 
-std::shared_ptr<DbfFile> DbfFile::open(const QString &path, bool exclusive, const TagDefs &tagsIfIndexMissing)
+std::shared_ptr<DbfFile> DbfFile::open(const QString &path, bool exclusive, const TagDefs &tagsIfIndexMissing,
+                                       bool readOnly)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -538,39 +896,35 @@ std::shared_ptr<DbfFile> DbfFile::open(const QString &path, bool exclusive, cons
         throw DbaseError(name, QStringLiteral("a fájl nem található"));
     const QString canonical = info.canonicalFilePath();
     auto &files = registry();
+    const auto fresh = [&] {
+        auto d = std::make_unique<Private>();
+        d->path = path;
+        d->canonical = canonical;
+        d->fileName = name;
+        d->exclusive = exclusive;
+        d->readOnlyWanted = readOnly;
+        d->openFiles(!readOnly, tagsIfIndexMissing);
+        return d;
+    };
     if (const auto it = files.find(canonical); it != files.end()) {
         if (std::shared_ptr<DbfFile> existing = it->second.lock()) {
             if (existing->d->exclusive)
                 throw DbaseError(name, QStringLiteral("a táblát kizárólagosan használják, most nem nyitható meg"));
             if (exclusive)
                 throw DbaseError(name, QStringLiteral("a tábla már nyitva van, ezért nem nyitható meg kizárólagosan"));
+            if (existing->d->readOnlyWanted && !readOnly) {
+                // Opened for reading only so far: open it again for writing,
+                // with the repairs a reader must not make.
+                std::unique_ptr<Private> writer = fresh();
+                writer->generation = existing->d->generation + 1;
+                existing->d->dbf.close(); // its lock goes with it
+                existing->d = std::move(writer);
+            }
             return existing;
         }
         files.erase(it);
     }
-
-    auto d = std::make_unique<Private>();
-    d->path = path;
-    d->canonical = canonical;
-    d->fileName = name;
-    d->exclusive = exclusive;
-    const bool diskWritable = ::access(QFile::encodeName(canonical).constData(), W_OK) == 0;
-    d->dbf = BinaryFile(canonical, name, diskWritable ? BinaryFile::Mode::ReadWrite : BinaryFile::Mode::Read);
-    if (::flock(d->dbf.handle(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-        throw DbaseError(name, QStringLiteral("a táblát egy másik program használja"));
-    d->readHeader();
-    d->collation = detail::Collation::forDriver(d->language, d->level);
-    d->writable = diskWritable && d->level == 4 && d->collation;
-    if (!d->collation)
-        d->collation = &detail::Collation::byteOrder();
-    d->openMemo();
-    if (d->transactionLeft && d->writable)
-        d->dropUnfinishedAppend();
-    d->openIndex(tagsIfIndexMissing);
-    if (d->transactionLeft && d->writable)
-        d->setTransaction(false);
-
-    std::shared_ptr<DbfFile> file(new DbfFile(std::move(d)));
+    std::shared_ptr<DbfFile> file(new DbfFile(fresh()));
     files[canonical] = file;
     return file;
 }
@@ -623,13 +977,24 @@ void DbfFile::create(const QString &path, const FieldDefs &fields, const TagDefs
     renameRepeated(p.fields);
     const QList<IndexTag> tagList = p.tagsFromDefs(tags);
 
-    // Companions first: a table file that exists is complete.
-    if (!tagList.isEmpty())
-        IndexFile::create(indexPathFor(path), QFileInfo(indexPathFor(path)).fileName(),
-                          info.completeBaseName().toLocal8Bit(), languageDriver, tagList, *collation)
-            ->sync();
-    if (hasMemo)
-        MemoFile::create(memoPathFor(path), QFileInfo(memoPathFor(path)).fileName());
+    // Each file is written and synced under a name of its own, then renamed
+    // into place, the table file last: a kill at any point leaves either no
+    // table (the next start creates it) or a complete one.
+    const auto beside = [](const QString &final) -> QString { return final + QStringLiteral(".tmp"); };
+    QList<std::pair<QString, QString>> moves;
+    if (!tagList.isEmpty()) {
+        const QString mdx = indexPathFor(path);
+        auto index = IndexFile::create(beside(mdx), QFileInfo(mdx).fileName(), info.completeBaseName().toLocal8Bit(),
+                                       languageDriver, tagList, *collation);
+        if (g_syncWrites)
+            index->sync();
+        moves.append({beside(mdx), mdx});
+    }
+    if (hasMemo) {
+        const QString dbt = memoPathFor(path);
+        MemoFile::create(beside(dbt), QFileInfo(dbt).fileName(), g_syncWrites);
+        moves.append({beside(dbt), dbt});
+    }
 
     const int headerLength = 32 + 32 * int(stored.size()) + 1;
     QByteArray header(headerLength + 1, '\0');
@@ -649,10 +1014,17 @@ void DbfFile::create(const QString &path, const FieldDefs &fields, const TagDefs
     }
     h[headerLength - 1] = 0x0D;
     h[headerLength] = kEndOfFile;
-    BinaryFile dbf(path, name, BinaryFile::Mode::CreateNew);
-    dbf.write(0, header);
+    {
+        BinaryFile dbf(beside(path), name, BinaryFile::Mode::CreateTruncate);
+        dbf.write(0, header);
+        if (g_syncWrites)
+            dbf.sync();
+    }
+    moves.append({beside(path), path});
+    for (const auto &[from, to] : moves)
+        BinaryFile::rename(from, to, name);
     if (g_syncWrites)
-        dbf.sync();
+        BinaryFile::syncFolder(info.absolutePath(), name);
 }
 
 QString DbfFile::path() const { return d->path; }
@@ -667,6 +1039,7 @@ int DbfFile::recordLength() const { return d->recordLength; }
 quint32 DbfFile::recordCount() const { return d->recordCount; }
 quint64 DbfFile::generation() const { return d->generation; }
 QString DbfFile::indexRebuildReason() const { return d->rebuildReason; }
+bool DbfFile::indexFullyChecked() const { return d->fullyChecked; }
 
 int DbfFile::fieldIndex(QByteArrayView name) const
 {
@@ -714,35 +1087,46 @@ QByteArray DbfFile::readMemo(QByteArrayView image, int field) const
     }
     if (block == 0)
         return {};
-    return d->memo->read(block);
+    return d->memo->read(block, [this](quint32 from) { return d->nextMemoStart(from); });
 }
 
-// Every write keeps one order, so that a process killed at any point leaves
-// files that read back: memo blocks first (nothing points to them yet), then
-// the interrupted-write flag, the record with the end-of-file mark, the
-// header count, the index pages, and last the flag cleared again. A flag
-// found set at the next open means the index may be behind the records: it
-// is rebuilt, and a record written behind the count is dropped. With data
-// sync on, each of these steps reaches the device before the next begins.
+// The order of one post's writes, and what each point of interruption leaves:
+//  1. (first change of the session) the flag set, and synced;
+//  2. memo blocks at the end of the memo file, its next-free pointer, a sync:
+//     blocks nothing points to yet;
+//  3. the record (with the end mark after a new one) and the header count,
+//     in one sync of the table file: after a power loss the header sector
+//     and the record sector may arrive apart, which the flag covers (a count
+//     past the records, a record past the count, a partial record);
+//  4. the index pages, and a sync of the index: a kill or power loss before
+//     it leaves the index behind the records, which the flag covers.
+// The flag is cleared when the table is closed, after everything is synced.
+// Inside a batch the syncs of 2 to 4 wait for the end of the batch.
 quint32 DbfFile::append(QByteArray image, const QList<MemoChange> &memos)
 {
     d->requireWritable();
     d->checkImage(image);
-    d->writeMemos(image, memos);
-    d->setTransaction(true);
-    const quint32 recno = d->recordCount + 1;
-    image.append(kEndOfFile);
-    d->dbf.write(d->headerLength + qint64(recno - 1) * d->recordLength, image);
-    image.chop(1);
-    d->recordCount = recno;
-    ++d->generation;
-    d->writeCount();
-    if (d->index)
-        for (int t = 0; t < d->index->tagCount(); ++t)
-            d->index->insert(t, d->index->tag(t).expression->key(image), recno);
-    d->syncAll();
-    d->setTransaction(false);
-    return recno;
+    d->beginWrite(Private::Failed::Kind::Append);
+    try {
+        d->writeMemos(image, memos);
+        const quint32 recno = d->recordCount + 1;
+        image.append(kEndOfFile);
+        d->dbf.write(d->headerLength + qint64(recno - 1) * d->recordLength, image);
+        image.chop(1);
+        d->recordCount = recno;
+        ++d->generation;
+        d->writeCount();
+        if (d->index) {
+            for (int t = 0; t < d->index->tagCount(); ++t)
+                d->index->insert(t, d->index->tag(t).expression->key(image), recno);
+            d->pending.index = true;
+        }
+        d->endWrite();
+        return recno;
+    } catch (const DbaseError &) {
+        d->writeFailed();
+        throw;
+    }
 }
 
 void DbfFile::update(quint32 recno, QByteArray image, const QList<MemoChange> &memos)
@@ -750,59 +1134,86 @@ void DbfFile::update(quint32 recno, QByteArray image, const QList<MemoChange> &m
     d->requireWritable();
     d->checkImage(image);
     const QByteArray old = d->record(recno);
-    d->writeMemos(image, memos);
-    d->setTransaction(true);
-    d->dbf.write(d->headerLength + qint64(recno - 1) * d->recordLength, image);
-    ++d->generation;
-    if (d->index) {
-        for (int t = 0; t < d->index->tagCount(); ++t) {
-            const detail::KeyExpression &expression = *d->index->tag(t).expression;
-            const QByteArray oldKey = expression.key(old);
-            const QByteArray newKey = expression.key(image);
-            if (oldKey == newKey)
-                continue; // an unchanged key keeps its place among its equals
-            d->index->remove(t, oldKey, recno);
-            d->index->insert(t, newKey, recno);
+    d->beginWrite(Private::Failed::Kind::Update, recno, old);
+    try {
+        d->writeMemos(image, memos);
+        d->dbf.write(d->headerLength + qint64(recno - 1) * d->recordLength, image);
+        d->pending.dbf = true;
+        ++d->generation;
+        if (d->index) {
+            bool lost = false;
+            for (int t = 0; t < d->index->tagCount() && !lost; ++t) {
+                const detail::KeyExpression &expression = *d->index->tag(t).expression;
+                const QByteArray oldKey = expression.key(old);
+                const QByteArray newKey = expression.key(image);
+                if (oldKey == newKey)
+                    continue; // an unchanged key keeps its place among its equals
+                // An entry not where the record's key says means the tag no
+                // longer matches the records: made again, never given a
+                // second entry for the record.
+                lost = !d->index->remove(t, oldKey, recno);
+                if (!lost)
+                    d->index->insert(t, newKey, recno);
+                d->pending.index = true;
+            }
+            if (lost)
+                d->rebuildInPlace();
         }
+        d->endWrite();
+    } catch (const DbaseError &) {
+        d->writeFailed();
+        throw;
     }
-    d->syncAll();
-    d->setTransaction(false);
 }
 
+// One byte that no key depends on: no flag needed, one sync.
 void DbfFile::setDeleted(quint32 recno, bool deleted)
 {
     d->requireWritable();
     d->checkRecno(recno);
+    if (d->failed.kind != Private::Failed::Kind::None)
+        d->recover();
     const char flag = deleted ? '*' : ' ';
     d->dbf.write(d->headerLength + qint64(recno - 1) * d->recordLength, QByteArrayView(&flag, 1));
+    d->changed = true;
     ++d->generation;
-    if (g_syncWrites)
-        d->dbf.sync();
+    d->pending.dbf = true;
+    if (!g_batchOpen())
+        d->syncPending();
 }
 
 void DbfFile::zap()
 {
     d->requireWritable();
-    d->setTransaction(true);
-    // The count goes first: a header never promises records that are gone.
-    d->recordCount = 0;
-    ++d->generation;
-    d->writeCount();
-    d->dbf.truncate(d->headerLength);
-    d->dbf.write(d->headerLength, QByteArrayView(&kEndOfFile, 1));
-    if (d->memo)
-        d->memo->clear();
-    if (d->index) {
-        const QList<IndexTag> tags = d->index->tags();
-        d->index.reset();
-        d->index = IndexFile::create(d->indexPath, QFileInfo(d->indexPath).fileName(),
-                                     QFileInfo(d->path).completeBaseName().toLocal8Bit(), d->language, tags,
-                                     *d->collation);
+    d->beginWrite(Private::Failed::Kind::Other);
+    try {
+        // The records go first, and reach the device before the memos and
+        // the index go: an interrupted zap leaves records with their memos,
+        // or none, and the flag has the index made again.
+        d->dbf.truncate(d->headerLength);
+        d->writeEndMark(d->headerLength);
+        d->recordCount = 0;
+        ++d->generation;
+        if (g_syncWrites && !g_batchOpen())
+            d->dbf.sync();
+        d->writeCount();
+        if (d->memo) {
+            d->memo->clear();
+            d->pending.memo = true;
+        }
+        if (d->index) {
+            const QList<IndexTag> tags = d->index->tags();
+            d->index.reset();
+            d->index = IndexFile::create(d->indexPath, QFileInfo(d->indexPath).fileName(),
+                                         QFileInfo(d->path).completeBaseName().toLocal8Bit(), d->language, tags,
+                                         *d->collation);
+            d->pending.index = true;
+        }
+        d->endWrite();
+    } catch (const DbaseError &) {
+        d->writeFailed();
+        throw;
     }
-    if (g_syncWrites && d->memo)
-        d->memo->sync();
-    d->syncAll();
-    d->setTransaction(false);
 }
 
 int DbfFile::tagCount() const

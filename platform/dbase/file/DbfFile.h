@@ -31,9 +31,23 @@ struct MemoChange
 // reads records from disk on demand and keeps only small caches, so an open
 // table holds far less memory than its files.
 //
-// Every write (append, update, setDeleted, zap) returns only when the record,
-// the header count, the memo blocks and every tag of the file are written, in
-// an order that leaves the files readable if the process dies at any point.
+// Durability. Every write (append, update, setDeleted, zap) returns only when
+// what it changed is on the device, each changed file synced once. Before the
+// first change of a session the interrupted-write flag (header byte 0x0E) is
+// set and synced; it stays set while the table is open, so a kill or a power
+// loss at any point leaves a flag that the next open acts on. Closing the
+// table clears it. Inside a batch (beginBatch/endBatch) the syncs wait for
+// the end of the outermost batch.
+//
+// Opening. A table whose flag is set is repaired: a count past the whole
+// records is lowered, a partial record after them cut, and every tag checked
+// page by page and rebuilt when it fails. Every page of every tag is also
+// checked when the files are not as this program left them at a clean close
+// (written or copied by another program, records past the header count): a
+// clean close leaves a mark in an unused part of the index header (record
+// count, file sizes, and the modification time it gives both files), and any
+// later write by anyone changes a modification time. With the mark intact the
+// open only samples each tag.
 class DbfFile
 {
 public:
@@ -46,13 +60,17 @@ public:
     // when the header announces one but the .mdx is missing or its tag
     // table cannot be read (the caller's own tag list). Without it such a
     // table opens without tags.
+    // `readOnly`: the files are opened for reading only and never changed:
+    // what an untrustworthy index needs is built in memory, a set flag stays.
     static std::shared_ptr<DbfFile> open(const QString &path, bool exclusive = false,
-                                         const TagDefs &tagsIfIndexMissing = {});
+                                         const TagDefs &tagsIfIndexMissing = {}, bool readOnly = false);
 
     // Creates a dBase IV table (level 4) with no records, its memo file when a
     // field is a memo, and its production index with one tag per entry of
     // `tags`, in that order (no index file when `tags` is empty). Language
-    // driver 0x58 unless told otherwise. Fails when the file exists.
+    // driver 0x58 unless told otherwise. Fails when the file exists. The files
+    // are written under other names and renamed into place, the table last,
+    // so that a table file that exists is complete.
     static void create(const QString &path, const FieldDefs &fields, const TagDefs &tags,
                        quint8 languageDriver = 0x58);
 
@@ -60,6 +78,13 @@ public:
     // is upper case only when the whole path is upper case.
     static QString memoPathFor(const QString &dbfPath);
     static QString indexPathFor(const QString &dbfPath);
+
+    // Process-wide batches of writes: until the outermost endBatch, writes
+    // are not synced one by one; endBatch syncs every file written meanwhile
+    // and throws when that fails. The interrupted-write flag of each file is
+    // set before its first change, so it covers the whole batch.
+    static void beginBatch();
+    static void endBatch();
 
     ~DbfFile();
     DbfFile(const DbfFile &) = delete;
@@ -94,7 +119,10 @@ public:
 
     // Writes. `image` is a full record image (its memo pointers are replaced
     // for the fields listed in `memos`). Memo blocks are never reused, so a
-    // change never overwrites another record's memo.
+    // change never overwrites another record's memo. A write that fails
+    // throws and leaves nothing of itself: an append that failed is not
+    // stored, an update that failed leaves the record as it was (as far as
+    // the disk allows), and the index is made again before the next write.
     quint32 append(QByteArray image, const QList<MemoChange> &memos = {});
     void update(quint32 recno, QByteArray image, const QList<MemoChange> &memos = {});
     void setDeleted(quint32 recno, bool deleted);
@@ -120,6 +148,9 @@ public:
     // table opened without the tags its header announces); empty when the
     // index was found sound.
     QString indexRebuildReason() const;
+    // Whether the open read every page of every tag (the files were not as
+    // this program left them), rather than a sample.
+    bool indexFullyChecked() const;
 
     // Process-wide: whether each write is followed by a data sync to the
     // device. On by default; tests and benchmarks switch it off.

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,7 @@ constexpr int kTagEntry = 32;
 constexpr int kMaxTags = 47;       // what fits into the header's tag table
 constexpr int kMaxDepth = 32;      // deeper than any real tree; stops page cycles
 constexpr int kPageUnit = 512;
+constexpr int kCleanMarkOffset = 0x1E0; // zero in every dBase IV header; nothing reads it
 
 QString damaged(const QString &what)
 {
@@ -79,6 +82,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const QString &path, const QString &d
     if (tagCount > kMaxTags || tagCount > quint8(h[0x19]))
         file.fail(damaged(QStringLiteral("túl sok címke: %1").arg(tagCount)));
     index->m_language = quint8(h[0x1F]);
+    index->m_cleanMark = header.mid(kCleanMarkOffset, kCleanMarkSize);
     const quint32 fileUnits = quint32((index->m_fileSize + kPageUnit - 1) / kPageUnit);
     index->m_nextFree = qMax(getU32(h + 0x20), fileUnits);
 
@@ -573,39 +577,165 @@ void IndexFile::walk(int t, const std::function<bool(quint32, QByteArrayView)> &
     }
 }
 
-QString IndexFile::checkInnerPages(int t) const
+void IndexFile::Digest::add(quint32 recno, QByteArrayView key)
 {
-    // The depth along the left edge; a sound tree has every leaf there.
-    int depth = 1;
-    for (quint32 page = m_tags[t].root;; ++depth) {
-        if (depth > kMaxDepth)
-            return loopingPages();
-        const QByteArray data = loadPage(t, page);
-        if (isLeaf(t, data))
-            break;
-        page = getU32(data.constData() + slotOffset(0, m_tags[t].entryLength));
+    // Two independent 64-bit hashes of the pair, summed: the sums do not
+    // depend on the order in which pairs come.
+    const auto mix = [](quint64 h) {
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    };
+    quint64 h1 = 0x9E3779B97F4A7C15ull ^ recno;
+    quint64 h2 = 0xD1B54A32D192ED03ull + recno;
+    const char *p = key.data();
+    for (qsizetype left = key.size(); left > 0; p += 8, left -= 8) {
+        quint64 word = 0;
+        memcpy(&word, p, size_t(qMin<qsizetype>(left, 8)));
+        h1 = ((h1 ^ word) * 0x100000001B3ull) ^ (h1 >> 29);
+        h2 = ((h2 + word) * 0xFF51AFD7ED558CCDull) ^ (h2 >> 31);
     }
-    // Every page is reached once: no page is shared, none points back.
-    QSet<quint32> seen{m_tags[t].root};
-    std::vector<quint32> level{m_tags[t].root};
-    for (int l = 0; l + 1 < depth; ++l) {
-        std::vector<quint32> below;
-        for (const quint32 page : level) {
-            const QByteArray data = loadPage(t, page);
-            if (isLeaf(t, data))
-                return damaged(QStringLiteral("a(z) %1 címke fája egyenetlen").arg(QString::fromLatin1(m_tags[t].desc.name)));
-            const int count = int(getU32(data.constData()));
-            for (int slot = 0; slot <= count; ++slot) {
-                const quint32 child = getU32(data.constData() + slotOffset(slot, m_tags[t].entryLength));
-                if (seen.contains(child))
-                    return loopingPages();
-                seen.insert(child);
-                below.push_back(child);
-            }
-        }
-        level = std::move(below);
-    }
+    a += mix(h1 ^ quint64(key.size()));
+    b += mix(h2);
+}
+
+QString IndexFile::verify(quint32 recordCount, std::vector<Digest> &digests) const
+{
+    digests.assign(size_t(tagCount()), Digest());
+    if (isInMemory())
+        return {}; // built here, for this session
+    const auto page = [&](quint32 number) {
+        QByteArray data(m_pageSize, '\0');
+        m_file->readExact(qint64(number) * kPageUnit, data.data(), m_pageSize);
+        return data;
+    };
+    for (int t = 0; t < tagCount(); ++t)
+        if (const QString problem = verifyTag(t, recordCount, page, digests[size_t(t)]); !problem.isEmpty())
+            return problem;
     return {};
+}
+
+QString IndexFile::verifyTag(int t, quint32 recordCount, const std::function<QByteArray(quint32)> &readPage,
+                             Digest &digest) const
+{
+    const IndexTag &tag = m_tags[t];
+    const QString tagName = QString::fromLatin1(tag.desc.name);
+    const auto bad = [&](const QString &what) { return damaged(QStringLiteral("a(z) %1 címke %2").arg(tagName, what)); };
+    std::vector<bool> seen(size_t(recordCount) + 1, false);
+    QSet<quint32> pages;
+    quint32 entries = 0;
+    int leafDepth = -1;
+    std::optional<QByteArray> previous; // the last key met, across leaves
+    QString problem;
+    struct Span
+    {
+        std::optional<QByteArray> first;
+        std::optional<QByteArray> last;
+    };
+    // Depth-first, left to right: the keys come in the tag's order.
+    std::function<Span(quint32, int)> walk = [&](quint32 page, int depth) -> Span {
+        if (!problem.isEmpty())
+            return {};
+        if (depth > kMaxDepth || pages.contains(page)) {
+            problem = loopingPages();
+            return {};
+        }
+        pages.insert(page);
+        if (page < kHeaderBytes / kPageUnit || qint64(page) * kPageUnit + m_pageSize > m_fileSize) {
+            problem = bad(QStringLiteral("a fájlon kívüli lapra (%1.) mutat").arg(page));
+            return {};
+        }
+        const QByteArray data = readPage(page);
+        if (getU32(data.constData()) > quint32(tag.keysPerPage)) {
+            problem = damaged(QStringLiteral("a(z) %1. lapon túl sok kulcs áll").arg(page));
+            return {};
+        }
+        const int count = int(getU32(data.constData()));
+        const auto keyAtSlot = [&](int slot) {
+            return data.mid(slotOffset(slot, tag.entryLength) + 4, tag.desc.keyLength);
+        };
+        Span span;
+        if (isLeaf(t, data)) {
+            if (leafDepth < 0)
+                leafDepth = depth;
+            if (depth != leafDepth) {
+                problem = bad(QStringLiteral("fája egyenetlen"));
+                return {};
+            }
+            for (int slot = 0; slot < count; ++slot) {
+                const quint32 recno = getU32(data.constData() + slotOffset(slot, tag.entryLength));
+                const QByteArrayView key(data.constData() + slotOffset(slot, tag.entryLength) + 4, tag.desc.keyLength);
+                if (recno == 0 || recno > recordCount) {
+                    problem = bad(QStringLiteral("nem létező rekordra (%1.) mutat").arg(recno));
+                    return {};
+                }
+                if (seen[recno]) {
+                    problem = bad(QStringLiteral("kétszer sorolja fel a(z) %1. rekordot").arg(recno));
+                    return {};
+                }
+                if (previous && treeCompare(t, *previous, key, false) > 0) {
+                    problem = bad(QStringLiteral("kulcsai nincsenek sorrendben (%1. rekord)").arg(recno));
+                    return {};
+                }
+                seen[recno] = true;
+                ++entries;
+                digest.add(recno, key);
+                if (!previous)
+                    previous.emplace(tag.desc.keyLength, '\0');
+                memcpy(previous->data(), key.data(), size_t(key.size()));
+                if (!span.first)
+                    span.first = key.toByteArray();
+            }
+            if (count > 0)
+                span.last = *previous;
+            return span;
+        }
+        for (int slot = 0; slot <= count && problem.isEmpty(); ++slot) {
+            const Span child = walk(getU32(data.constData() + slotOffset(slot, tag.entryLength)), depth + 1);
+            if (!problem.isEmpty())
+                return {};
+            // A key of an inner page lies between the keys of its child and
+            // those of the next one, or a search takes the wrong branch.
+            if (slot > 0 && child.first && treeCompare(t, keyAtSlot(slot - 1), *child.first, false) > 0)
+                problem = bad(QStringLiteral("belső lapja (%1.) hibás").arg(page));
+            if (slot < count && child.last && treeCompare(t, *child.last, keyAtSlot(slot), false) > 0)
+                problem = bad(QStringLiteral("belső lapja (%1.) hibás").arg(page));
+            if (!span.first)
+                span.first = child.first;
+            if (child.last)
+                span.last = child.last;
+        }
+        return span;
+    };
+    try {
+        walk(tag.root, 1);
+    } catch (const DbaseError &error) {
+        return error.message();
+    }
+    if (problem.isEmpty() && entries != recordCount)
+        problem = bad(QStringLiteral("%1 rekordot sorol fel a tábla %2 rekordja helyett").arg(entries).arg(recordCount));
+    return problem;
+}
+
+qint64 IndexFile::modified() const
+{
+    return m_file ? m_file->modified() : 0;
+}
+
+void IndexFile::setModified(qint64 nanoseconds)
+{
+    if (m_file)
+        m_file->setModified(nanoseconds);
+}
+
+void IndexFile::writeCleanMark(QByteArrayView mark)
+{
+    if (!m_file)
+        return;
+    m_file->write(kCleanMarkOffset, mark.first(qMin<qsizetype>(mark.size(), kCleanMarkSize)));
+    m_cleanMark = mark.first(qMin<qsizetype>(mark.size(), kCleanMarkSize)).toByteArray();
 }
 
 // --- maintenance ------------------------------------------------------------------

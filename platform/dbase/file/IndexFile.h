@@ -107,10 +107,32 @@ public:
     // until `visit` returns false.
     void walk(int t, const std::function<bool(quint32 recno, QByteArrayView key)> &visit) const;
 
-    // Reads the inner pages of tag t (a small part of the tree): empty when
-    // every page is reached exactly once and all leaves lie at one depth.
-    QString checkInnerPages(int t) const;
     quint32 recnoAt(int t, const Path &path) const;
+
+    // An order-free digest of (record number, key) pairs: two lists of
+    // pairs give the same digest when they hold the same pairs.
+    struct Digest
+    {
+        quint64 a = 0;
+        quint64 b = 0;
+        void add(quint32 recno, QByteArrayView key);
+        bool operator==(const Digest &other) const { return a == other.a && b == other.b; }
+    };
+    // Reads every page of every tag: each reached once, inside the file,
+    // leaves at one depth, keys in order (also across the keys of the inner
+    // pages), record numbers between 1 and `recordCount`, each exactly once.
+    // Empty when all are sound; `digests` then holds each tag's entries.
+    QString verify(quint32 recordCount, std::vector<Digest> &digests) const;
+
+    // --- the file itself ---
+    qint64 fileSize() const { return m_fileSize; }
+    qint64 modified() const;
+    void setModified(qint64 nanoseconds);
+    // Bytes of the header that dBase leaves unused: what DbfFile keeps there
+    // to recognise its own clean close. Empty for an index in memory.
+    QByteArray cleanMark() const { return m_cleanMark; }
+    void writeCleanMark(QByteArrayView mark);
+    static constexpr int kCleanMarkSize = 32;
 
 private:
     IndexFile() = default;
@@ -125,6 +147,7 @@ private:
 
     bool isLeaf(int t, const QByteArray &page) const;
     int treeCompare(int t, QByteArrayView a, QByteArrayView b, bool prefix) const;
+    QString verifyTag(int t, quint32 recordCount, const std::function<QByteArray(quint32)> &page, Digest &digest) const;
     void descend(int t, QByteArrayView key, bool upper, bool prefix, Path &path) const;
     void descendEdge(int t, quint32 page, bool leftmost, Path &path) const;
     void insertAt(int t, Path &path, int level, int pos, quint32 pointer, QByteArrayView key);
@@ -137,6 +160,7 @@ private:
     const detail::Collation *m_collation = nullptr;
     QList<IndexTag> m_tags;
     QString m_problem;
+    QByteArray m_cleanMark;
     quint8 m_language = 0;
     int m_pageSize = 1024;
     quint32 m_nextFree = 0; // in 512-byte units

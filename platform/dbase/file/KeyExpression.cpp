@@ -113,11 +113,20 @@ QByteArray KeyExpression::key(QByteArrayView image) const
     QByteArray out;
     out.reserve(m_length);
     for (const Part &part : m_parts) {
-        QByteArray bytes = slice(part);
-        if (part.kind == Kind::Upper)
-            for (char &c : bytes)
-                c = char(upperKeyByte(quint8(c)));
-        out += bytes.left(part.kind == Kind::Dtos ? 8 : part.width);
+        const qsizetype start = out.size();
+        if (part.offset < 0 || part.offset + part.width > image.size())
+            out.append(part.width, ' ');
+        else
+            out.append(image.sliced(part.offset, part.width));
+        if (part.kind == Kind::Upper) {
+            for (qsizetype i = start; i < out.size(); ++i)
+                out[i] = char(upperKeyByte(quint8(out[i])));
+        } else if (part.kind == Kind::Dtos) {
+            // A blank date is day zero of the other implementation's calendar.
+            out.truncate(start + 8);
+            if (QByteArrayView(out).sliced(start).trimmed().isEmpty())
+                out.replace(start, 8, "18991230");
+        }
     }
     return out;
 }
@@ -125,31 +134,51 @@ QByteArray KeyExpression::key(QByteArrayView image) const
 QByteArray numericKey(double value)
 {
     QByteArray key(kNumericKeyLength, '\0');
-    if (!std::isfinite(value) || value == 0.0) {
-        key[0] = char(0x34);
-        key[1] = char(0x01);
+    key[0] = char(0x34);
+    key[1] = char(0x01);
+    if (!std::isfinite(value) || value == 0.0)
         return key;
-    }
     const bool negative = value < 0;
-    // Seventeen significant digits, of which the key keeps sixteen.
+    // The other dBase implementation writes the number as decimal text of
+    // seventeen significant digits, rounded, and rounds that text again (half
+    // up) to at most fifteen decimals; the key keeps sixteen of its digits and
+    // counts them all. Tables it wrote must find their keys where it put them.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific, 16);
     const std::string_view text(buffer, size_t(result.ptr - buffer));
     const size_t ePos = text.find('e');
-    int exponent = 0;
+    int exponent = 0; // value = d.ddd x 10^exponent
     std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
     QByteArray digits;
     for (size_t i = 0; i < ePos; ++i)
         if (text[i] >= '0' && text[i] <= '9')
             digits += text[i];
-    digits.truncate(16);
-    while (digits.size() > 1 && digits.endsWith('0'))
+    // Seventeen digits carry 16 - exponent decimals; keep at most fifteen.
+    const int keep = int(digits.size()) - qMax(0, (16 - exponent) - 15);
+    if (keep < int(digits.size())) {
+        const bool up = keep >= 0 && digits[keep] >= '5';
+        digits.truncate(qMax(keep, 0));
+        if (up) {
+            int i = int(digits.size()) - 1;
+            for (; i >= 0 && digits[i] == '9'; --i)
+                digits[i] = '0';
+            if (i >= 0) {
+                digits[i] = char(digits[i] + 1);
+            } else {
+                digits.prepend('1'); // 9.99 became 10.0
+                ++exponent;
+            }
+        }
+    }
+    while (!digits.isEmpty() && digits.endsWith('0'))
         digits.chop(1);
+    if (digits.isEmpty())
+        return key; // nothing left within fifteen decimals: zero
+    const int count = qMin(16, int(digits.size() + 1) / 2 * 2);
+    digits.truncate(16);
     // 1.234e2 is 0.1234 x 10^3
-    const int e = exponent + 1;
-    const int count = int(digits.size() + 1) / 2 * 2;
-    key[0] = char(0x34 + e);
+    key[0] = char(0x34 + exponent + 1);
     key[1] = char((negative ? 0x80 : 0) | (count << 2) | 0x01);
     for (int i = 0; i < digits.size(); ++i) {
         const int nibble = digits[i] - '0';

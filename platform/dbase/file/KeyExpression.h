@@ -11,7 +11,8 @@ namespace dbase::detail {
 
 // An index expression over the fields of one table: a field, UPPER(field),
 // DTOS(datefield), or a concatenation of those with '+'. A tag on a single
-// numeric field has numeric keys; every other tag has character keys.
+// numeric field has numeric keys; every other tag has character keys. DTOS()
+// of a blank date is "18991230", as the other dBase implementation keys it.
 class KeyExpression
 {
 public:
@@ -49,8 +50,12 @@ QByteArray upperAscii(QByteArrayView text);
 
 // The dBase IV numeric key of `value`: 0.d1d2... x 10^e as byte 0 = 0x34 + e,
 // byte 1 = sign | even digit count << 2 | 1, then the digits as packed BCD.
+// The digits are those the other dBase implementation writes, byte for byte.
 QByteArray numericKey(double value);
-// Orders two numeric keys by the numbers they hold.
+// Orders two numeric keys by the numbers they hold. (The other implementation
+// compares the bytes, so in its trees zero, whose exponent byte is 0x34, sorts
+// after positive values below 0.1; its lookups of such values in a tag of ours
+// may miss, and ours in a tag of its own fall back to a rebuild.)
 int compareNumericKeys(QByteArrayView a, QByteArrayView b);
 
 } // namespace dbase::detail

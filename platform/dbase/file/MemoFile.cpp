@@ -1,5 +1,7 @@
 #include "platform/dbase/file/MemoFile.h"
 
+#include <limits>
+
 namespace dbase {
 
 using detail::getU16;
@@ -38,13 +40,15 @@ MemoFile::MemoFile(const QString &path, const QString &displayName, Format forma
     }
 }
 
-void MemoFile::create(const QString &path, const QString &displayName)
+void MemoFile::create(const QString &path, const QString &displayName, bool sync)
 {
     detail::BinaryFile file(path, displayName, detail::BinaryFile::Mode::CreateTruncate);
     file.write(0, newHeader(1));
+    if (sync)
+        file.sync();
 }
 
-QByteArray MemoFile::read(quint32 block) const
+QByteArray MemoFile::read(quint32 block, const NextMemo &nextMemo) const
 {
     const qint64 offset = qint64(block) * m_blockSize;
     // One read takes the block's header and, for most memos, the whole text;
@@ -66,17 +70,27 @@ QByteArray MemoFile::read(quint32 block) const
         }
         // Some dBase IV writers keep the dBase III layout in their blocks.
     }
-    return readDBase3(offset);
+    return readDBase3(block, nextMemo);
 }
 
-QByteArray MemoFile::readDBase3(qint64 offset) const
+QByteArray MemoFile::readDBase3(quint32 block, const NextMemo &nextMemo) const
 {
+    const qint64 offset = qint64(block) * m_blockSize;
     QByteArray text;
+    qint64 limit = -1; // where the next memo starts, once known
     constexpr qint64 chunk = 4096;
     for (qint64 at = offset;; at += chunk) {
-        const QByteArray part = m_file.read(at, chunk);
+        QByteArray part = m_file.read(at, chunk);
+        if (limit < 0 && at + part.size() > offset + m_blockSize) {
+            // Past the memo's first block without an end mark so far: the
+            // blocks of the next memo are not this one's.
+            const quint32 next = nextMemo ? nextMemo(block) : 0;
+            limit = next > block ? qint64(next) * m_blockSize : std::numeric_limits<qint64>::max();
+        }
+        if (limit >= 0 && at + part.size() > limit)
+            part.truncate(qMax<qint64>(0, limit - at));
         if (part.isEmpty())
-            return text; // no end mark before the end of the file
+            return text; // no end mark before the next memo or the end of the file
         const qsizetype start = text.size();
         text += part;
         const qsizetype end = text.indexOf(char(0x1A), start > 0 ? start - 1 : 0);

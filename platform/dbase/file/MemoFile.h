@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace dbase {
 
 // The memo file (.dbt) beside a table. Reads both block formats: dBase III
@@ -19,23 +21,31 @@ public:
     enum class Format { DBase3, DBase4 };
 
     MemoFile(const QString &path, const QString &displayName, Format format, bool writable);
-    static void create(const QString &path, const QString &displayName);
+    // An empty memo file; with `sync`, on the device when this returns.
+    static void create(const QString &path, const QString &displayName, bool sync);
+
+    // Where the memo after the one at a given block starts (0: none); asked
+    // only for a memo of the dBase III layout that has no end mark.
+    using NextMemo = std::function<quint32(quint32 block)>;
 
     // The text stored from `block` on; DbaseError when the block is not
-    // inside the file or its header makes no sense.
-    QByteArray read(quint32 block) const;
+    // inside the file or its header makes no sense. A memo of the dBase III
+    // layout ends at its end mark, and without one where the next memo
+    // begins (or at the end of the file): never inside another record's memo.
+    QByteArray read(quint32 block, const NextMemo &nextMemo = {}) const;
     // Stores `text` (non-empty) and returns its first block.
     quint32 write(QByteArrayView text);
     // Drops every memo: the file holds its header only.
     void clear();
     void sync() { m_file.sync(); }
+    const QString &path() const { return m_file.path(); }
 
     const QString &name() const { return m_file.name(); }
 
 private:
     quint32 nextFreeBlock() const;
     quint32 firstDataBlock() const;
-    QByteArray readDBase3(qint64 offset) const;
+    QByteArray readDBase3(quint32 block, const NextMemo &nextMemo) const;
 
     detail::BinaryFile m_file;
     Format m_format;

@@ -25,13 +25,21 @@ void store(QByteArray &image, const FieldDescriptor &field, QByteArrayView bytes
         memcpy(target, bytes.data(), size_t(qMin<qsizetype>(bytes.size(), field.width)));
 }
 
-void storeRight(QByteArray &image, const FieldDescriptor &field, const QByteArray &text)
+// A number wider than its field gives up decimals from the right, as the
+// other dBase implementation stores it (a dangling point included); only a
+// whole part that does not fit is refused.
+void storeNumber(QByteArray &image, const FieldDescriptor &field, QByteArray text)
 {
-    if (text.size() > field.width)
-        throw DbaseError(QString::fromLatin1(field.name),
-                         QStringLiteral("a(z) %1 érték nem fér el a mezőben (%2 jegy)")
-                             .arg(QString::fromLatin1(text))
-                             .arg(field.width));
+    if (text.size() > field.width) {
+        const qsizetype point = text.indexOf('.');
+        const qsizetype whole = point < 0 ? text.size() : point;
+        if (whole > field.width)
+            throw DbaseError(QString::fromLatin1(field.name),
+                             QStringLiteral("a(z) %1 érték nem fér el a mezőben (%2 jegy)")
+                                 .arg(QString::fromLatin1(text))
+                                 .arg(field.width));
+        text.truncate(field.width);
+    }
     store(image, field, text.rightJustified(field.width, ' '));
 }
 
@@ -89,7 +97,7 @@ void setNumber(QByteArray &image, const FieldDescriptor &field, double value)
     QByteArray text = QByteArray::number(value, 'f', field.decimals);
     if (text.startsWith('-') && text.count('0') + text.count('.') == text.size() - 1)
         text.remove(0, 1); // no "-0.00"
-    storeRight(image, field, text);
+    storeNumber(image, field, text);
 }
 
 void setInteger(QByteArray &image, const FieldDescriptor &field, qint64 value)
@@ -97,7 +105,7 @@ void setInteger(QByteArray &image, const FieldDescriptor &field, qint64 value)
     QByteArray text = QByteArray::number(value);
     if (field.decimals > 0)
         text += '.' + QByteArray(field.decimals, '0');
-    storeRight(image, field, text);
+    storeNumber(image, field, text);
 }
 
 std::optional<bool> logical(QByteArrayView image, const FieldDescriptor &field)

@@ -20,8 +20,8 @@ void setText(QByteArray &image, const FieldDescriptor &field, QByteArrayView val
 
 std::optional<double> number(QByteArrayView image, const FieldDescriptor &field);
 std::optional<qint64> integer(QByteArrayView image, const FieldDescriptor &field); // fractions dropped toward zero
-// Right-aligned with exactly the field's decimals. Throws DbaseError when the
-// value does not fit the width.
+// Right-aligned with the field's decimals, or as many of them as the width
+// leaves room for. Throws DbaseError when the whole part does not fit.
 void setNumber(QByteArray &image, const FieldDescriptor &field, double value);
 void setInteger(QByteArray &image, const FieldDescriptor &field, qint64 value);
 

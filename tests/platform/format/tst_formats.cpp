@@ -221,6 +221,8 @@ private Q_SLOTS:
         QTest::newRow("whole number") << "C" << "%d" << 42.0 << "42";
         QTest::newRow("whole number with width") << "C" << "%5d" << -42.0 << "  -42";
         QTest::newRow("whole number with digits") << "C" << "%.4d" << 42.0 << "0042";
+        QTest::newRow("widest") << "C" << "%255d" << 7.0 << QString(254, QLatin1Char(' ')) + QLatin1Char('7');
+        QTest::newRow("most digits") << "C" << "%.255f" << 0.5 << QStringLiteral("0.5") + QString(254, QLatin1Char('0'));
         QTest::newRow("text around") << "hu" << "Összesen: %.2n Ft (100%%)" << 1500.0
                                      << QStringLiteral("Összesen: 1") + huGroup() + QStringLiteral("500,00 Ft (100%)");
     }
@@ -242,6 +244,12 @@ private Q_SLOTS:
         QTest::newRow("unknown type") << "%x" << 1.0;
         QTest::newRow("two conversions") << "%d %d" << 1.0;
         QTest::newRow("unfinished") << "%9.2" << 1.0;
+        // Text of that size could only exhaust the memory.
+        QTest::newRow("too wide") << "%256.2N" << 1.0;
+        QTest::newRow("too many digits") << "%.256f" << 1.0;
+        QTest::newRow("width of nine digits") << "%900000000N" << 1.0;
+        QTest::newRow("width beyond the integers") << "%99999999999999999999N" << 1.0;
+        QTest::newRow("precision beyond the integers") << "%.4294967296d" << 1.0;
     }
     void printfFormatErrors()
     {

@@ -3,9 +3,11 @@
 #include "platform/report/Report.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -30,6 +32,18 @@ void writeFile(const QString &name, const QByteArray &bytes)
     QFile file(name);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
     file.write(bytes);
+}
+
+QByteArray largePng(const QSize &size, int mark)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    image.setPixel(mark % size.width(), mark / size.width(), 1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 bool havePdfToText()

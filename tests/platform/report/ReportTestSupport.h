@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QByteArray>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,10 @@ QString templatesDir();
 bool copyTemplate(const QString &name);
 // Writes `text` into a file of the working folder.
 void writeFile(const QString &name, const QByteArray &bytes);
+
+// A PNG of `size` pixels in few bytes: one colour and one pixel set at
+// `mark` (counted row by row), so that other marks make other pictures.
+QByteArray largePng(const QSize &size, int mark = 0);
 
 bool havePdfToText();
 // The text of a PDF as `pdftotext -enc UTF-8 -layout` reads it, or a null

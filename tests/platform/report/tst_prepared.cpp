@@ -289,6 +289,12 @@ private slots:
         QTest::newRow("damaged picture") << pictureItem(pictureBytes(QSize(40, 9)).left(60).toBase64()) << "a kép" << itemLine;
         QTest::newRow("picture too wide") << pictureItem(pictureBytes(QSize(8001, 1)).toBase64())
                                           << "a kép mérete érvénytelen vagy túl nagy" << itemLine;
+        QByteArray pictures;
+        for (int i = 0; i < 3; ++i)
+            pictures += "<picture x=\"0\" y=\"0\" width=\"10\" height=\"10\">"
+                        + reporttest::largePng(QSize(5000, 5000), i).toBase64() + "</picture>\n";
+        QTest::newRow("different pictures together too large") << withItem(pictures) << "a képek együtt túl nagyok"
+                                                                << itemLine + 2;
 
         QByteArray manyPages = "<preparedReport version=\"1\">";
         for (int page = 0; page <= 10000; ++page)

@@ -253,6 +253,77 @@ private slots:
         QCOMPARE(headers.currentRow(), 1);
     }
 
+    // Several detail bands follow each master row in file order, each under
+    // its header, which prints only above rows and goes to a new page with
+    // its first row; a SUM adds up the rows of the detail whose data it reads.
+    void severalDetailBands_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<double>>("summary"); // the second detail's rows
+        QTest::addColumn<int>("headerPage");        // 0-based; -1: no header
+        QTest::newRow("both details") << 2 << QList<double>{10, 20.5} << 0;
+        QTest::newRow("no summary rows") << 2 << QList<double>{} << -1;
+        QTest::newRow("header kept with its first row") << 26 << QList<double>{7} << 1;
+    }
+
+    void severalDetailBands()
+    {
+        QFETCH(int, lines);
+        QFETCH(QList<double>, summary);
+        QFETCH(int, headerPage);
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("reszletek.lrf"), R"(<report>
+  <page margin-top="10" margin-bottom="10"/>
+  <band type="masterData" dataset="fej" rows="current" height="10">
+    <text x="0" y="0" width="100" height="6">Számla: [fej.KOD]</text>
+  </band>
+  <band type="detailData" dataset="tetel" height="10">
+    <text x="0" y="0" width="100" height="6">Tétel [tetel.NEV]</text>
+  </band>
+  <band type="detailHeader" dataset="osszesito" height="5">
+    <text x="0" y="0" width="100" height="5">Összesítő fejléc</text>
+  </band>
+  <band type="detailData" dataset="osszesito" height="5">
+    <text x="0" y="0" width="100" height="5" format="0.00">Összesítő sor [osszesito.ERTEK]</text>
+  </band>
+  <band type="summary" height="6">
+    <text x="0" y="0" width="100" height="6" format="0.00">Vége: [SUM(osszesito.ERTEK)] / [SUM(1)]</text>
+  </band>
+</report>)");
+        MemoryDataSet headers({QStringLiteral("KOD")});
+        headers.appendRow({invoiceNumber(1)});
+        MemoryDataSet items({QStringLiteral("KOD"), QStringLiteral("NEV")});
+        for (int i = 1; i <= lines; ++i)
+            items.appendRow({invoiceNumber(1), QStringLiteral("T%1").arg(i)});
+        items.setMasterLink(&headers, QStringLiteral("KOD"), QStringLiteral("KOD"));
+        MemoryDataSet totals({QStringLiteral("ERTEK")});
+        double sum = 0;
+        for (const double value : summary) {
+            totals.appendRow({value});
+            sum += value;
+        }
+        Report report;
+        report.addDataSet(QStringLiteral("fej"), &headers);
+        report.addDataSet(QStringLiteral("tetel"), &items);
+        report.addDataSet(QStringLiteral("osszesito"), &totals);
+        report.loadFromFile(QStringLiteral("reszletek.lrf"));
+        const QString text = reporttest::renderedText(report);
+        const QStringList pages = reporttest::pdfPages(text);
+
+        QStringList order{QStringLiteral("Számla: 2024-00001"), QStringLiteral("Tétel T%1").arg(lines)};
+        if (headerPage >= 0)
+            order << QStringLiteral("Összesítő fejléc");
+        for (const double value : summary)
+            order << QStringLiteral("Összesítő sor %1").arg(value, 0, 'f', 2);
+        order << QStringLiteral("Vége: %1 / 1").arg(sum, 0, 'f', 2);
+        QVERIFY2(appearInOrder(text, order), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Összesítő fejléc")), headerPage >= 0 ? 1 : 0);
+        if (headerPage >= 0) {
+            QVERIFY2(pages.value(headerPage).contains(QStringLiteral("Összesítő fejléc")), qPrintable(text));
+            QVERIFY2(pages.value(headerPage).contains(QStringLiteral("Összesítő sor")), qPrintable(text));
+        }
+    }
+
     // Groups by month with a total per group, in the data's order: a month
     // that comes back later opens a group of its own.
     void groupsWithTotals()

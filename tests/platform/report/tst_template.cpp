@@ -1,6 +1,8 @@
 // Reading templates: malformed and missing ones give a clear error naming
 // the file and the line; a template can reach no file but a picture next to
 // it in the data folder.
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Preparer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Template.h"
@@ -87,6 +89,18 @@ private slots:
         QTest::newRow("group header without expression")
             << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"groupHeader\" group=\"ho\" height=\"5\"/>\n</report>")
             << "csoportosító kifejezést" << 3;
+        QTest::newRow("detail header without its detail")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"v\" height=\"5\"/>\n</report>")
+            << "a(z) „v” adathalmaznak nincs részletező sávja" << 4;
+        QTest::newRow("two details over one data set")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"U\" height=\"5\"/>\n</report>")
+            << "a(z) „U” adathalmaznak már van részletező sávja" << 4;
+        QTest::newRow("two headers of one detail")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"u\" height=\"5\"/>\n<band type=\"detailHeader\" dataset=\"u\" height=\"5\"/>\n</report>")
+            << "a(z) „u” részletező sávnak már van feje" << 5;
+        QTest::newRow("detail header without a data set")
+            << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailHeader\" height=\"5\"/>\n</report>")
+            << "adathalmazát („dataset”)" << 3;
         QTest::newRow("rows on a detail band")
             << QByteArray("<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\"/>\n<band type=\"detailData\" dataset=\"u\" rows=\"current\" height=\"5\"/>\n</report>")
             << "a „rows” tulajdonság csak a fő adatsávé" << 3;
@@ -105,6 +119,23 @@ private slots:
         QTest::newRow("margins fill the page") << QByteArray("<report>\n<page margin-left=\"105\" margin-right=\"105\"/>\n</report>")
                                                << "a margók nem hagynak helyet" << 2;
         QTest::newRow("other paper") << QByteArray("<report>\n<page size=\"A3\"/>\n</report>") << "csak A4-es papírméret" << 2;
+        // Display formats: a width or a length that could only exhaust the
+        // memory, and a format that does not parse, also inside an expression.
+        const auto formatted = [](const QByteArray &format, const QByteArray &content = "[t.A]") {
+            return QByteArray("<report>\n<band type=\"title\" height=\"5\">\n\n<text x=\"0\" y=\"0\" width=\"5\" "
+                              "height=\"5\" format=\"" + format + "\">" + content + "</text>\n</band>\n</report>");
+        };
+        QTest::newRow("display format too wide") << formatted("%900000000N") << "legfeljebb 255 lehet" << 4;
+        QTest::newRow("display format wider than the integers")
+            << formatted("%99999999999999999999.2N") << "legfeljebb 255 lehet" << 4;
+        QTest::newRow("display format with too many decimals") << formatted("%.300f") << "legfeljebb 255 lehet" << 4;
+        QTest::newRow("display format too long") << formatted(QByteArray(101, '0')) << "túl hosszú: legfeljebb 100"
+                                                 << 4;
+        QTest::newRow("display format that does not parse") << formatted("%") << "Hibás formátum: „%”" << 4;
+        QTest::newRow("format in an expression too wide")
+            << formatted("0.00", "[FORMAT(t.A, '%900000000N')]") << "legfeljebb 255 lehet" << 4;
+        QTest::newRow("format in an expression that does not parse")
+            << formatted("0.00", "Összesen: [FORMAT(t.A, '%9.2')]") << "Hibás formátum: „%9.2”" << 4;
         QTest::newRow("text in a line element")
             << QByteArray("<report>\n<band type=\"title\" height=\"5\">\n<line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">vonal</line>\n</band>\n</report>")
             << "váratlan szöveg" << 3;
@@ -244,6 +275,92 @@ private slots:
         const auto &picture = std::get<report::PictureObject>(parsed.bands.front().objects.front().content);
         QCOMPARE(picture.image.size(), QSize(7, 3));
         QCOMPARE(picture.rect, QRectF(0, 0, 20, 20));
+    }
+
+    // One picture many times over is decoded once and shared, however large.
+    void repeatedPictureDecodedOnce()
+    {
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("nagy.png"), reporttest::largePng(QSize(5600, 5600)));
+        QByteArray pictures;
+        for (int i = 0; i < 40; ++i)
+            pictures += "<picture x=\"0\" y=\"0\" width=\"20\" height=\"20\" file=\"nagy.png\"/>\n";
+        reporttest::writeFile(QStringLiteral("kepek.lrf"), pictureTemplate(pictures));
+        const report::Template parsed = report::loadTemplate(folder.path(), QStringLiteral("kepek.lrf"));
+        const auto &objects = parsed.bands.front().objects;
+        QCOMPARE(objects.size(), std::size_t(40));
+        const QImage &first = std::get<report::PictureObject>(objects.front().content).image;
+        QCOMPARE(first.size(), QSize(5600, 5600));
+        for (const report::ReportObject &object : objects)
+            QCOMPARE(std::get<report::PictureObject>(object.content).image.constBits(), first.constBits());
+    }
+
+    // The different pictures of a template together have a bound, as those
+    // of a prepared report: the one that passes it is named with its line.
+    void picturesTogetherTooLarge_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("files") << false;
+        QTest::newRow("embedded") << true;
+    }
+
+    void picturesTogetherTooLarge()
+    {
+        QFETCH(bool, embedded);
+        testsupport::DataFolder folder;
+        QByteArray pictures;
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray png = reporttest::largePng(QSize(5000, 5000), i);
+            const QByteArray name = "kep" + QByteArray::number(i) + ".png";
+            reporttest::writeFile(QString::fromLatin1(name), png);
+            pictures += "<picture x=\"0\" y=\"0\" width=\"20\" height=\"20\"";
+            if (embedded)
+                pictures += ">" + png.toBase64() + "</picture>\n";
+            else
+                pictures += " file=\"" + name + "\"/>\n";
+        }
+        reporttest::writeFile(QStringLiteral("kepek.lrf"), pictureTemplate(pictures));
+        const QString message = loadError(QStringLiteral("kepek.lrf"));
+        QVERIFY2(message.contains(QStringLiteral("a képek együtt túl nagyok")), qPrintable(message));
+        // The third picture, on the fifth line, passes the bound.
+        QVERIFY2(message.contains(QStringLiteral("„kepek.lrf” jelentéssablon, 5. sor")), qPrintable(message));
+    }
+
+    // A format that only the data brings to a text, or that a value does not
+    // fit, is an error of the template at the line of its text.
+    void formatErrorsWhilePreparing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("format from the data") << QByteArray("<text x=\"0\" y=\"0\" width=\"50\" height=\"5\">"
+                                                            "[FORMAT(t.B, t.F)]</text>")
+                                              << "Hibás formátum: „%”";
+        QTest::newRow("too wide a format from the data")
+            << QByteArray("<text x=\"0\" y=\"0\" width=\"50\" height=\"5\">[FORMAT(t.B, t.W)]</text>")
+            << "legfeljebb 255 lehet";
+        QTest::newRow("a fraction under %d") << QByteArray("<text x=\"0\" y=\"0\" width=\"50\" height=\"5\" "
+                                                           "format=\"%d\">Darab: [t.B]</text>")
+                                             << "nem érvényes egész szám";
+    }
+
+    void formatErrorsWhilePreparing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, detail);
+        const QByteArray xml = "<report>\n<band type=\"masterData\" dataset=\"t\" height=\"5\">\n\n" + text
+                               + "\n</band>\n</report>\n";
+        const report::Template parsed = report::parseTemplate(xml, QStringLiteral("adat.lrf"), QString());
+        report::MemoryDataSet rows({QStringLiteral("B"), QStringLiteral("F"), QStringLiteral("W")});
+        rows.appendRow({1.5, QStringLiteral("%"), QStringLiteral("%900000000N")});
+        const report::DataSetMap dataSets{{QStringLiteral("t"), &rows}};
+        try {
+            report::prepareReport(parsed, dataSets, {}, QDate(2012, 6, 20));
+            QFAIL("no error");
+        } catch (const ReportError &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Hiba: „adat.lrf” jelentéssablon, 4. sor")),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(detail), qPrintable(error.message()));
+        }
     }
 
     void badPictures_data()

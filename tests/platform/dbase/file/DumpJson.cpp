@@ -94,9 +94,9 @@ QString dumpText(QByteArrayView bytes, bool *nonUtf8)
     return out;
 }
 
-QJsonObject engineDump(const QString &dbfPath)
+QJsonObject engineDump(const QString &dbfPath, bool readOnly)
 {
-    const std::shared_ptr<DbfFile> file = DbfFile::open(dbfPath);
+    const std::shared_ptr<DbfFile> file = DbfFile::open(dbfPath, false, {}, readOnly);
     QJsonObject dump;
     QJsonArray fields;
     for (const FieldDescriptor &field : file->fields())

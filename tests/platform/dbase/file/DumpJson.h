@@ -12,8 +12,9 @@ QString dumpText(QByteArrayView bytes, bool *nonUtf8 = nullptr);
 
 // What this engine reads from a table, in the reference dumper's JSON
 // layout: fields, tags, live records in stored order, tag orders as record
-// numbers of live records.
-QJsonObject engineDump(const QString &dbfPath);
+// numbers of live records. `readOnly` opens the table as a reader that
+// must not change it.
+QJsonObject engineDump(const QString &dbfPath, bool readOnly = false);
 
 // Compares the parts of two dumps that both readers must agree on; an
 // empty text when they agree, else where they differ first.

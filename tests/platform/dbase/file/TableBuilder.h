@@ -4,6 +4,8 @@
 #include "platform/dbase/file/RecordCodec.h"
 
 #include <QDate>
+#include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -56,6 +58,43 @@ inline QByteArray sampleRecord(const DbfFile &file, int i)
     if (i % 30 != 7)
         codec::setDate(image, f[7], QDate(2020, 1, 1).addDays((i * 11) % 1500));
     return image;
+}
+
+// Record numbers in the order a cursor walks tag `tag`.
+inline QList<quint32> tagOrder(const std::shared_ptr<DbfFile> &file, int tag)
+{
+    QList<quint32> recnos;
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.first(); more; more = cursor.next())
+        recnos.append(cursor.recno());
+    return recnos;
+}
+
+// Empty when tag `tag` lists every record once with its current key, in
+// key order; else what is wrong.
+inline QString tagMismatch(const std::shared_ptr<DbfFile> &file, int tag)
+{
+    QList<bool> seen(qsizetype(file->recordCount()) + 1, false);
+    TagCursor cursor(file, tag);
+    QByteArray previous;
+    quint32 entries = 0;
+    const bool descending = file->tag(tag).descending;
+    for (bool more = cursor.first(); more; more = cursor.next(), ++entries) {
+        const quint32 recno = cursor.recno();
+        if (recno == 0 || recno > file->recordCount() || seen[recno])
+            return QStringLiteral("record %1 listed wrongly").arg(recno);
+        seen[recno] = true;
+        const QByteArray key = file->keyFor(tag, file->readRecord(recno));
+        if (cursor.key() != key)
+            return QStringLiteral("record %1 under a stale key").arg(recno);
+        const int c = entries == 0 ? 0 : file->compareKeys(tag, previous, key);
+        if (descending ? c < 0 : c > 0)
+            return QStringLiteral("record %1 out of order").arg(recno);
+        previous = key;
+    }
+    if (entries != file->recordCount())
+        return QStringLiteral("%1 entries for %2 records").arg(entries).arg(file->recordCount());
+    return {};
 }
 
 inline QByteArray sampleMemo(int i)

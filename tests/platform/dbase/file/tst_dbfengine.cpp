@@ -8,7 +8,12 @@
 #include "platform/dbase/file/RecordCodec.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QtEndian>
 #include <QTest>
 
@@ -33,11 +38,7 @@ void resize(const QString &path, qint64 size)
 
 QList<quint32> order(const std::shared_ptr<DbfFile> &file, int tag)
 {
-    QList<quint32> recnos;
-    TagCursor cursor(file, tag);
-    for (bool more = cursor.first(); more; more = cursor.next())
-        recnos.append(cursor.recno());
-    return recnos;
+    return tagOrder(file, tag);
 }
 
 // Record numbers sorted the way a freshly built tag lists them: by key,
@@ -116,6 +117,12 @@ private slots:
         QTest::newRow("integer") << 9 << 0 << 42.0 << QByteArray("       42");
         QTest::newRow("no negative zero") << 6 << 2 << -0.001 << QByteArray("  0.00");
         QTest::newRow("fills the width") << 4 << 0 << -999.0 << QByteArray("-999");
+        // Wider than the field: decimals go from the right, as the other
+        // implementation stores them.
+        QTest::newRow("gives up decimals") << 18 << 8 << 33206057232.67 << QByteArray("33206057232.669998");
+        QTest::newRow("cut, not rounded") << 10 << 2 << 12345678.19 << QByteArray("12345678.1");
+        QTest::newRow("negative, cut") << 10 << 2 << -1234567.891 << QByteArray("-1234567.8");
+        QTest::newRow("only the point left") << 10 << 2 << 123456789.987 << QByteArray("123456789.");
     }
 
     void numbersAreStoredRightAlignedWithTheirDecimals()
@@ -131,12 +138,28 @@ private slots:
         QCOMPARE(*codec::number(image, field), QByteArray(stored).trimmed().toDouble());
     }
 
+    void valuesThatDoNotFitAreRefused_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer too long") << 4 << 0 << 12345.0;
+        QTest::newRow("the sign does not fit") << 5 << 0 << -99999.0;
+        QTest::newRow("whole part wider than the field") << 10 << 2 << 33206057232.67;
+        QTest::newRow("whole part fills the field and more") << 6 << 3 << 1234567.5;
+    }
+
     void valuesThatDoNotFitAreRefused()
     {
-        const FieldDescriptor field{"AFA", FieldType::Numeric, 4, 0, 1};
-        QByteArray image(5, ' ');
-        QVERIFY_THROWS_EXCEPTION(DbaseError, codec::setInteger(image, field, 12345));
-        QCOMPARE(image, QByteArray(5, ' '));
+        QFETCH(int, width);
+        QFETCH(int, decimals);
+        QFETCH(double, value);
+        const FieldDescriptor field{"ERTEK", FieldType::Numeric, width, decimals, 1};
+        QByteArray image(1 + width, ' ');
+        QVERIFY_THROWS_EXCEPTION(DbaseError, codec::setNumber(image, field, value));
+        if (decimals == 0)
+            QVERIFY_THROWS_EXCEPTION(DbaseError, codec::setInteger(image, field, qint64(value)));
+        QCOMPARE(image, QByteArray(1 + width, ' '));
     }
 
     void blankAndOddValuesRead_data()
@@ -193,6 +216,18 @@ private slots:
         QTest::newRow("1e7") << 1e7 << QByteArray::fromHex("3C0910");
         QTest::newRow("1e-8") << 1e-8 << QByteArray::fromHex("2D0910");
         QTest::newRow("sixteen digits") << 123456789.12345678 << QByteArray::fromHex("3D41123456789123456 7").replace(' ', "");
+        // Values not exact in binary, as the other implementation keys them.
+        QTest::newRow("0.7") << 0.7 << QByteArray::fromHex("340970");
+        QTest::newRow("-0.7") << -0.7 << QByteArray::fromHex("348970");
+        QTest::newRow("5.3") << 5.3 << QByteArray::fromHex("350953");
+        QTest::newRow("1.15") << 1.15 << QByteArray::fromHex("35111150");
+        QTest::newRow("99999.99") << 99999.99 << QByteArray::fromHex("394199999990");
+        QTest::newRow("34.8") << 34.8 << QByteArray::fromHex("36413479999999999999");
+        QTest::newRow("9.38") << 9.38 << QByteArray::fromHex("35419380000000000001");
+        QTest::newRow("8.06, rounded twice") << 8.06 << QByteArray::fromHex("35418060000000000001");
+        QTest::newRow("1234.56") << 1234.56 << QByteArray::fromHex("38411234559999999999");
+        QTest::newRow("33206057232.67") << 33206057232.67 << QByteArray::fromHex("3F413320605723266999");
+        QTest::newRow("below fifteen decimals") << 4e-16 << QByteArray::fromHex("3401");
     }
 
     void numericKeysHaveTheDBaseIVLayout()
@@ -253,6 +288,19 @@ private slots:
         QCOMPARE(file->tag(0).expression, QByteArray("UPPER(NEV)"));
         QCOMPARE(file->keyFor(0, nameRecord(*file, "árvíz€")), QByteArray("\xC3\xA1RV\xC3\xADZ\xC2\x82\xAC  "));
         QCOMPARE(file->keyFor(0, nameRecord(*file, QByteArray("a\xE1\xF7\xFFz"))), QByteArray("A\xC1\xF7YZ       "));
+    }
+
+    void blankDateIsKeyedAsDayZero()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 0);
+        const auto file = DbfFile::open(path);
+        const int kodnev = file->tagIndex("KODNEV");
+        QByteArray image = nameRecord(*file, "K0001");
+        codec::setText(image, file->fields()[1], "Alma");
+        QCOMPARE(file->keyFor(kodnev, image).left(22), QByteArray("K0001     18991230Alma"));
+        codec::setDate(image, file->fields()[7], QDate(2024, 2, 29));
+        QCOMPARE(file->keyFor(kodnev, image).left(22), QByteArray("K0001     20240229Alma"));
     }
 
     void equalKeysKeepTheOrderInWhichRecordsGotThem()
@@ -568,23 +616,34 @@ private slots:
     void staleIndexIsRebuiltAtOpen_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("records appended to the table alone") << "append";
-        QTest::newRow("interrupted write flag left set") << "flag";
-        QTest::newRow("record changed behind the index") << "edit";
-        QTest::newRow("tag root outside the file") << "root";
-        QTest::newRow("garbage pages") << "garbage";
-        QTest::newRow("index cut short") << "truncate";
-        QTest::newRow("index missing") << "missing";
-        QTest::newRow("a leaf reached twice") << "shared";
+        QTest::addColumn<bool>("definitions"); // the opening component lists the tags
+        QTest::newRow("records appended to the table alone") << "append" << true;
+        QTest::newRow("record past the count behind an interrupted write") << "flag" << true;
+        QTest::newRow("record changed behind the index") << "edit" << false;
+        QTest::newRow("tag root outside the file") << "root" << true;
+        QTest::newRow("garbage pages") << "garbage" << true;
+        QTest::newRow("index cut short") << "truncate" << true;
+        QTest::newRow("index missing") << "missing" << true;
+        QTest::newRow("a leaf reached twice") << "shared" << true;
+        QTest::newRow("a middle leaf names record 999") << "recno999" << false;
+        QTest::newRow("a middle leaf names another record") << "recnoOther" << false;
+        QTest::newRow("two keys swapped in a leaf") << "swapped" << false;
+        QTest::newRow("last page missing") << "lastPage" << false;
     }
 
     void staleIndexIsRebuiltAtOpen()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, definitions);
         testsupport::DataFolder folder;
         const QString path = makeSample(folder, 500);
         const QString mdx = DbfFile::indexPathFor(path);
-        const QFileInfo info(path);
+        const QByteArray index = testsupport::readFile(mdx);
+        const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(index.constData() + at); };
+        // The KOD tag (the first): its root is an inner page over 16-byte entries.
+        const qint64 root = qint64(u32(0x800)) * 512;
+        const qint64 middleLeaf = qint64(u32(root + 8 + 16)) * 512;
+        const auto entry = [&](int slot) { return middleLeaf + 8 + slot * 16; };
         if (damage == "append") {
             // What another program that ignores the index would do.
             QFile dbf(path);
@@ -599,14 +658,20 @@ private slots:
             dbf.seek(4);
             dbf.write(QByteArray("\xF6\x01\x00\x00", 4)); // 502
         } else if (damage == "flag") {
+            // The record reached the disk, the count and the index did not.
             patch(path, 0x0E, "\x01");
+            const QByteArray bytes = testsupport::readFile(path);
+            const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+            QByteArray record = bytes.mid(bytes.size() - 1 - recordLength, recordLength);
+            record.replace(1, 5, "A0000");
+            patch(path, bytes.size() - 1, record + '\x1A');
         } else if (damage == "edit") {
             QFile dbf(path);
             QVERIFY(dbf.open(QIODevice::ReadWrite));
             const QByteArray header = dbf.read(12);
             const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
             const int recordLength = quint8(header[10]) | quint8(header[11]) << 8;
-            dbf.seek(headerLength + 499 * recordLength + 1);
+            dbf.seek(headerLength + 249 * recordLength + 1);
             dbf.write("ZZZZ");
         } else if (damage == "root") {
             patch(mdx, 0x800, QByteArray("\x00\x00\x01\x00", 4));
@@ -618,15 +683,24 @@ private slots:
         } else if (damage == "truncate") {
             resize(mdx, 0x1200);
         } else if (damage == "shared") {
-            const QByteArray index = testsupport::readFile(mdx);
-            const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(index.constData() + at); };
-            const qint64 root = qint64(u32(0x800)) * 512; // the KOD tag's root, an inner page
             QVERIFY(u32(root) > 1);
             patch(mdx, root + 8 + 16, index.mid(root + 8, 4));
+        } else if (damage == "recno999") {
+            patch(mdx, entry(3), QByteArray("\xE7\x03\x00\x00", 4));
+        } else if (damage == "recnoOther") {
+            patch(mdx, entry(3), index.mid(entry(4), 4));
+        } else if (damage == "swapped") {
+            // The first and the last entry of the leaf: their keys differ.
+            const int count = int(u32(middleLeaf));
+            QVERIFY(index.mid(entry(0) + 4, 10) != index.mid(entry(count - 1) + 4, 10));
+            patch(mdx, entry(0), index.mid(entry(count - 1), 16));
+            patch(mdx, entry(count - 1), index.mid(entry(0), 16));
+        } else if (damage == "lastPage") {
+            resize(mdx, index.size() - 1024);
         } else if (damage == "missing") {
             QVERIFY(QFile::remove(mdx));
         }
-        const auto file = DbfFile::open(path, false, sampleTags());
+        const auto file = DbfFile::open(path, false, definitions ? sampleTags() : TagDefs());
         QVERIFY2(!file->indexRebuildReason().isEmpty(), "the damage went unnoticed");
         QCOMPARE(file->tagCount(), int(sampleTags().size()));
         for (int t = 0; t < file->tagCount(); ++t)
@@ -636,36 +710,179 @@ private slots:
         QCOMPARE(order(file, 0).size(), qsizetype(file->recordCount()));
     }
 
-    // Killed in the middle of an append: the flag is set, a record (or part
-    // of one) lies behind the count. The next open drops it, so that every
-    // reader sees the same records, and rebuilds the index.
-    void interruptedAppendIsDroppedAtOpen()
+    // A header count lower than the records in the file: every whole record
+    // is read, as other readers read them, and the next append goes after
+    // the last of them instead of over one.
+    void lowHeaderCountLosesNothing_data()
+    {
+        QTest::addColumn<quint32>("count");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("320 records, count 300") << 300u << false;
+        QTest::newRow("count zero") << 0u << false;
+        QTest::newRow("count low and the flag set") << 310u << true;
+    }
+
+    void lowHeaderCountLosesNothing()
+    {
+        QFETCH(quint32, count);
+        QFETCH(bool, flag);
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 320);
+        QList<QByteArray> before;
+        {
+            const auto file = DbfFile::open(path);
+            for (quint32 r = 1; r <= 320; ++r)
+                before.append(file->readRecord(r));
+        }
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint32>(count, bytes.data());
+        patch(path, 4, bytes);
+        if (flag)
+            patch(path, 0x0E, "\x01");
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->recordCount(), 320u);
+            QVERIFY(file->indexFullyChecked());
+            QCOMPARE(file->append(sampleRecord(*file, 321)), 321u);
+            for (quint32 r = 1; r <= 320; ++r)
+                QCOMPARE(file->readRecord(r), before[int(r - 1)]);
+            for (int t = 0; t < file->tagCount(); ++t)
+                QCOMPARE(order(file, t), expectedOrder(file, t));
+        }
+        const QByteArray written = testsupport::readFile(path);
+        QCOMPARE(qFromLittleEndian<quint32>(written.constData() + 4), 321u);
+        QCOMPARE(written.back(), '\x1A');
+        if (!testsupport::dbfdumpPath().isEmpty()) {
+            const QJsonObject theirs = QJsonDocument::fromJson(testsupport::runDbfdump(path)).object();
+            QCOMPARE(theirs.value("record_count").toInt(), 321);
+        }
+    }
+
+    // Killed in the middle of an append: the flag is set, whole records (and
+    // part of one) lie behind the count. The next open reads the whole ones
+    // as every reader does, cuts the partial one and rebuilds the index.
+    void interruptedAppendIsRepairedAtOpen()
     {
         testsupport::DataFolder folder;
         const QString path = makeSample(folder, 20);
-        const qint64 complete = QFileInfo(path).size();
-        const QByteArray tail = testsupport::readFile(path).right(200);
+        const QByteArray original = testsupport::readFile(path);
+        const int recordLength = quint8(original[10]) | quint8(original[11]) << 8;
+        const qint64 complete = original.size();
+        const QByteArray last = original.mid(complete - 1 - recordLength, recordLength);
         patch(path, 0x0E, "\x01");
-        patch(path, complete - 1, tail + tail.left(37));
+        patch(path, complete - 1, last + last + last.left(37));
         {
             const auto file = DbfFile::open(path);
-            QCOMPARE(file->recordCount(), 20u);
+            QCOMPARE(file->recordCount(), 22u);
+            QCOMPARE(file->readRecord(22), last);
             QVERIFY(!file->indexRebuildReason().isEmpty());
-            QCOMPARE(order(file, 0), expectedOrder(file, 0));
+            for (int t = 0; t < file->tagCount(); ++t)
+                QCOMPARE(order(file, t), expectedOrder(file, t));
         }
         const QByteArray bytes = testsupport::readFile(path);
-        QCOMPARE(bytes.size(), complete);
+        QCOMPARE(bytes.size(), complete + 2 * recordLength);
         QCOMPARE(bytes.back(), '\x1A');
-        QCOMPARE(bytes.at(0x0E), '\0');
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 22u);
+        QCOMPARE(bytes.at(0x0E), '\0'); // cleared by the close
+    }
+
+    // A count past the records without the flag is no interrupted write of
+    // ours: damage, refused with a clear error (see damagedTablesGiveAClearError);
+    // with the flag it is what a power loss leaves, and the count is lowered.
+    void countPastTheRecordsIsLoweredAfterAnInterruptedWrite()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 10);
+        patch(path, 4, QByteArray("\x0B\x00\x00\x00", 4));
+        patch(path, 0x0E, "\x01");
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->recordCount(), 10u);
+            QCOMPARE(file->append(sampleRecord(*file, 11)), 11u);
+            QCOMPARE(order(file, 0), expectedOrder(file, 0));
+        }
+        QCOMPARE(qFromLittleEndian<quint32>(testsupport::readFile(path).constData() + 4), 11u);
+    }
+
+    // The rule that keeps the usual open quick: a table closed cleanly by
+    // this program opens with a sample of each tag; a table that anything
+    // else may have touched since opens with every page of every tag read.
+    void everyPageIsCheckedUnlessTheFilesAreAsLeft_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<bool>("fullCheck");
+        QTest::newRow("closed cleanly") << "nothing" << false;
+        QTest::newRow("opened and closed again") << "reopened" << false;
+        QTest::newRow("a record written by another program") << "write" << true;
+        QTest::newRow("the index written by another program") << "index" << true;
+        QTest::newRow("copied to another folder") << "copy" << true;
+        QTest::newRow("killed while the table was being written") << "flag" << true;
+    }
+
+    void everyPageIsCheckedUnlessTheFilesAreAsLeft()
+    {
+        QFETCH(QString, since);
+        QFETCH(bool, fullCheck);
+        testsupport::DataFolder folder;
+        QString path = makeSample(folder, 200);
+        if (since == "reopened") {
+            DbfFile::open(path);
+        } else if (since == "write") {
+            const QByteArray bytes = testsupport::readFile(path);
+            patch(path, 100, bytes.mid(100, 1)); // the same byte: only the time changes
+        } else if (since == "index") {
+            const QByteArray bytes = testsupport::readFile(DbfFile::indexPathFor(path));
+            patch(DbfFile::indexPathFor(path), 4096, bytes.mid(4096, 1));
+        } else if (since == "copy") {
+            QVERIFY(QDir(folder.path()).mkdir("masolat"));
+            for (const QString &file : {path, DbfFile::memoPathFor(path), DbfFile::indexPathFor(path)})
+                QVERIFY(QFile::copy(file, folder.file("masolat/" + QFileInfo(file).fileName())));
+            path = folder.file("masolat/minta.dbf");
+        } else if (since == "flag") {
+            patch(path, 0x0E, "\x01");
+        }
+        {
+            const auto file = DbfFile::open(path);
+            QCOMPARE(file->indexFullyChecked(), fullCheck);
+            QVERIFY2(file->indexRebuildReason().isEmpty(), qPrintable(file->indexRebuildReason()));
+        }
+        // Found sound and closed cleanly: trusted from now on.
+        QVERIFY(!DbfFile::open(path)->indexFullyChecked());
     }
 
     void rebuiltIndexIsTrustedAfterwards()
     {
         testsupport::DataFolder folder;
         const QString path = makeSample(folder, 50);
-        patch(path, 0x0E, "\x01");
+        patch(DbfFile::indexPathFor(path), 0x800, QByteArray("\x00\x00\x01\x00", 4));
         QVERIFY(!DbfFile::open(path)->indexRebuildReason().isEmpty());
-        QVERIFY(DbfFile::open(path)->indexRebuildReason().isEmpty());
+        const auto file = DbfFile::open(path);
+        QVERIFY(file->indexRebuildReason().isEmpty());
+        QVERIFY(!file->indexFullyChecked());
+    }
+
+    // The record's old key is not where the index keeps it (the record was
+    // changed behind this program's back after the open): the update must
+    // not leave the record in its tag twice.
+    void updateWhoseOldKeyIsMissingLeavesNoDuplicate()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 120);
+        const auto file = DbfFile::open(path);
+        QFile dbf(path);
+        QVERIFY(dbf.open(QIODevice::ReadWrite));
+        const QByteArray header = dbf.read(12);
+        const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+        const int recordLength = quint8(header[10]) | quint8(header[11]) << 8;
+        dbf.seek(headerLength + 6 * recordLength + 1);
+        dbf.write("ZZZZZ");
+        dbf.close();
+        QByteArray image = file->readRecord(7);
+        codec::setText(image, file->fields()[0], "A0007");
+        codec::setText(image, file->fields()[1], "Új név");
+        file->update(7, image);
+        for (int t = 0; t < file->tagCount(); ++t)
+            QVERIFY2(tagMismatch(file, t).isEmpty(), qPrintable(tagMismatch(file, t)));
     }
 
     void missingIndexWithoutDefinitionsOpensWithoutTags()
@@ -699,6 +916,33 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbaseError, file->setDeleted(1, true));
         QVERIFY_THROWS_EXCEPTION(DbaseError, file->zap());
+    }
+
+    // A table first opened by a reader that must not change it, then by a
+    // writer: the writer gets a table it can write, repaired as a writer's
+    // open repairs it, and the reader's view follows.
+    void readerFirstThenWriter()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 40);
+        patch(path, 0x0E, "\x01");
+        patch(DbfFile::indexPathFor(path), 0x800, QByteArray("\x00\x00\x01\x00", 4));
+        const QByteArray untouched = testsupport::readFile(DbfFile::indexPathFor(path));
+        const auto reader = DbfFile::open(path, false, {}, true);
+        QVERIFY(!reader->isWritable());
+        QVERIFY(!reader->indexRebuildReason().isEmpty());
+        QCOMPARE(testsupport::readFile(DbfFile::indexPathFor(path)), untouched);
+        QCOMPARE(testsupport::readFile(path).at(0x0E), '\x01');
+        TagCursor cursor(reader, 0);
+        QVERIFY(cursor.seekRecord(20));
+        const auto writer = DbfFile::open(path);
+        QCOMPARE(writer.get(), reader.get());
+        QVERIFY(writer->isWritable());
+        QVERIFY(testsupport::readFile(DbfFile::indexPathFor(path)) != untouched); // rebuilt on the disk
+        QCOMPARE(cursor.recno(), 20u);
+        QCOMPARE(writer->append(sampleRecord(*writer, 41)), 41u);
+        for (int t = 0; t < writer->tagCount(); ++t)
+            QCOMPARE(order(writer, t), expectedOrder(writer, t));
     }
 
 private:
