@@ -241,7 +241,13 @@ QByteArray Table::Private::readImage(quint32 recno) const
 
 void Table::Private::written(quint32 recno, QByteArrayView before, const QByteArray &after, quint64 generationBefore)
 {
-    shared->written(recno, before, after);
+    try {
+        shared->written(recno, before, after);
+    } catch (const DbaseError &) {
+        // The record is stored; orders that cannot follow it are built again
+        // when next asked for.
+        shared->drop();
+    }
     const quint64 generation = file->generation();
     if (window.count > 0 && window.generation == generationBefore) {
         if (recno >= window.first && recno - window.first < window.count)
