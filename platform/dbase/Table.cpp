@@ -22,6 +22,10 @@ namespace {
 // How much a walk through record order reads at once.
 constexpr qint64 kReadAheadBytes = 128 * 1024;
 
+// Past this many candidates a locate ranks them by the rows of the current
+// order, building it if need be.
+constexpr size_t kRankByRows = 32;
+
 // The locale's decimal separator. Asking the system locale for it costs far
 // more than telling whether the locale is still the one asked last.
 QChar localeDecimalPoint()
@@ -448,8 +452,9 @@ int Table::Private::locateTag(const FieldDescriptor &column, bool caseInsensitiv
     return plain >= 0 ? plain : upper;
 }
 
-std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, const QString &wanted,
-                                                                 bool caseInsensitive, bool firstOnly,
+std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, const FieldDescriptor &column,
+                                                                 const QString &wanted, bool caseInsensitive,
+                                                                 bool firstOnly,
                                                                  const std::function<bool(QByteArrayView)> &matches) const
 {
     std::vector<Candidate> found;
@@ -483,15 +488,26 @@ std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, 
     }
 
     const quint32 records = file->recordCount();
+    // A key that is the field's own bytes tells whether the record matches,
+    // and the live records are known: nothing has to be read for the test.
+    const bool keyTells = !upperTag && desc.keyLength == column.width && !filter && !ranged() && shared->hasLive();
     QSet<quint32> seen;
     // Takes the record of an entry whose key begins with a wanted spelling;
     // true when it is one.
-    const auto take = [&](quint32 recno) {
+    const auto take = [&](quint32 recno, QByteArrayView key) {
         if (recno == 0 || recno > records || seen.contains(recno))
             return false;
         seen.insert(recno);
+        if (keyTells) {
+            while (!key.isEmpty() && key.back() == ' ')
+                key.chop(1);
+            if (!shared->live().contains(recno) || !matches(key))
+                return false;
+            found.push_back({recno, QByteArray()});
+            return true;
+        }
         QByteArray image = readImage(recno);
-        if (!isVisible(recno, image) || !matches(image))
+        if (!isVisible(recno, image) || !matches(codec::text(image, column)))
             return false;
         if (ranged() && !inRange(file->keyFor(tag, image)))
             return false;
@@ -513,9 +529,10 @@ std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, 
                 return false;
             if (position == variants.size()) {
                 do {
-                    if (!cursor.key().startsWith(prefix))
+                    const QByteArray key = cursor.key();
+                    if (!key.startsWith(prefix))
                         return false;
-                    if (take(cursor.recno()) && firstOnly)
+                    if (take(cursor.recno(), key) && firstOnly)
                         return true;
                 } while (cursor.next());
                 return false;
@@ -553,7 +570,7 @@ std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, 
             offset += match->size();
         }
         if (position == variants.size()) {
-            if (take(cursor.recno()) && firstOnly)
+            if (take(cursor.recno(), key) && firstOnly)
                 break;
             more = cursor.next();
             continue;
@@ -597,6 +614,10 @@ quint32 Table::Private::firstInOrder(const std::vector<Candidate> &candidates) c
         }
         return best;
     };
+    // Many candidates are ranked quicker by the rows of the order than by
+    // reading each one's key; the order, once built, stays.
+    if (tag >= 0 && !ranged() && candidates.size() > kRankByRows)
+        order();
     if (ranged() || builtOrder())
         return firstBy([this](quint32 recno) { return qint64(rowOf(recno)); });
     if (tag < 0)
@@ -606,7 +627,8 @@ quint32 Table::Private::firstInOrder(const std::vector<Candidate> &candidates) c
     const bool descending = file->tag(tag).descending;
     std::vector<std::pair<QByteArray, quint32>> keyed;
     for (const Candidate &candidate : candidates)
-        keyed.emplace_back(file->keyFor(tag, candidate.image), candidate.recno);
+        keyed.emplace_back(file->keyFor(tag, candidate.image.isNull() ? readImage(candidate.recno) : candidate.image),
+                           candidate.recno);
     const auto before = [&](const QByteArray &a, const QByteArray &b) {
         const int c = file->compareKeys(tag, a, b);
         return descending ? c > 0 : c < 0;
@@ -1253,16 +1275,15 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
     const QString wanted = key.toString();
     const Qt::CaseSensitivity sensitivity = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
+    const auto matchesText = [&](QByteArrayView text) {
+        const QString value = QString::fromUtf8(text);
+        return options.partialKey ? value.startsWith(wanted, sensitivity) : value.compare(wanted, sensitivity) == 0;
+    };
     const auto matches = [&](QByteArrayView image) {
-        QString value;
-        if (column.type == FieldType::Character)
-            value = QString::fromUtf8(codec::text(image, column));
-        else if (column.type == FieldType::Memo)
+        if (column.type == FieldType::Memo)
             return false;
-        else
-            value = QString::fromUtf8(codec::text(image, column)).trimmed();
-        return options.partialKey ? value.startsWith(wanted, sensitivity)
-                                  : value.compare(wanted, sensitivity) == 0;
+        const QByteArray text = codec::text(image, column);
+        return matchesText(column.type == FieldType::Character ? QByteArrayView(text) : QByteArrayView(text.trimmed()));
     };
 
     quint32 found = 0;
@@ -1274,7 +1295,7 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
         // is the current order; otherwise every candidate is collected and
         // the current order decides among them.
         const std::vector<Private::Candidate> candidates =
-            d->tagMatches(searched, wanted, options.caseInsensitive, searched == d->tag, matches);
+            d->tagMatches(searched, column, wanted, options.caseInsensitive, searched == d->tag, matchesText);
         found = candidates.empty() ? 0 : searched == d->tag ? candidates.front().recno : d->firstInOrder(candidates);
     } else {
         for (quint32 recno = d->edge(false); recno != 0;) {

@@ -163,7 +163,9 @@ public:
         QByteArray image;
     };
     int locateTag(const FieldDescriptor &column, bool caseInsensitive) const;
-    std::vector<Candidate> tagMatches(int searched, const QString &wanted, bool caseInsensitive, bool firstOnly,
+    // `matches` is given the field's stored text without its trailing blanks.
+    std::vector<Candidate> tagMatches(int searched, const FieldDescriptor &column, const QString &wanted,
+                                      bool caseInsensitive, bool firstOnly,
                                       const std::function<bool(QByteArrayView)> &matches) const;
     quint32 firstInOrder(const std::vector<Candidate> &candidates) const;
 

@@ -575,18 +575,18 @@ private Q_SLOTS:
             const int length = 1 + random.bounded(5);
             for (int j = 0; j < length; ++j)
                 name += syllables.at(random.bounded(syllables.size()));
-            addProduct(*table, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), name);
+            addProduct(*table, QStringLiteral("%1").arg(i * 7919 % 600, 5, 10, QLatin1Char('0')), name);
             if (random.bounded(10) == 0)
                 table->deleteRecord();
         }
         table->enableControls();
-        // Through the name's own tags, and through them while another order is current.
-        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev"), QStringLiteral("kod"), QString()}) {
-            table->setIndexName(tag);
+        // Through the name's own tags, and through them while another order
+        // is current; walked, and once a grid has asked for the rows.
+        const auto probe = [&] {
             QList<QPair<QString, QString>> ordered;
             for (table->first(); !table->eof(); table->next())
                 ordered.append({table->fieldByName(QStringLiteral("KOD"))->asString(), table->fieldByName(QStringLiteral("NEV"))->asString()});
-            for (int probe = 0; probe < 300; ++probe) {
+            for (int probes = 0; probes < 150; ++probes) {
                 QString key;
                 const int length = random.bounded(4);
                 for (int j = 0; j < length; ++j)
@@ -603,6 +603,12 @@ private Q_SLOTS:
                 if (found)
                     QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), expected);
             }
+        };
+        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev"), QStringLiteral("kod"), QString()}) {
+            table->setIndexName(tag);
+            probe();
+            table->rowCount();
+            probe();
         }
     }
 
