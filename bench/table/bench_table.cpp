@@ -284,7 +284,7 @@ struct Figures
     double appendOff = 0, appendOn = 0, editFirst = 0, editLast = 0, editShownFirst = 0, editShownLast = 0;
     double deleteFirst = 0, deleteLast = 0, cancelFirst = 0, cancelLast = 0;
     double locateActive = 0, locateOther = 0, seek = 0; // per call, microseconds
-    double openMs = 0, openShownMs = 0, rebuildMs = 0, firstKeyMs = 0; // milliseconds
+    double openMs = 0, openShownMs = 0, checkedMs = 0, rebuildMs = 0, firstKeyMs = 0; // milliseconds
     double walkS = 0, readTypedS = 0, readS = 0, readTagS = 0, rawS = 0; // seconds
     qint64 heap = 0, files = 0;
 };
@@ -549,12 +549,18 @@ void runComponent(const Workload &work, const QString &folder, int runs, Figures
         out.deleteLast = bestOf(runs, [&] { return deleteRun(lastTenth); });
     }
 
-    // Open with a full index rebuild (as after an interrupted write).
+    // Open after an interrupted write (every page of the index checked),
+    // and open with the index file lost (every tag built again).
     {
         QFile dbf(path);
         if (dbf.open(QIODevice::ReadWrite) && dbf.seek(0x0E))
             dbf.write("\x01", 1);
         dbf.close();
+        auto checked = component(dosFolder);
+        out.checkedMs = secondsOf([&] { checked->open(); }) * 1e3;
+    }
+    {
+        QFile::remove(DbfFile::indexPathFor(path));
         auto table = component(dosFolder);
         out.rebuildMs = secondsOf([&] { table->open(); }) * 1e3;
         if (table->file()->indexRebuildReason().isEmpty())
@@ -761,7 +767,8 @@ int main(int argc, char **argv)
         row("first key after opening the register", f.firstKeyMs, none, none, "ms", 3);
         row("open", f.openMs, none, tdbf("open_s", 1e3), "ms", 3);
         row("open as a register (row count asked at once)", f.openShownMs, none, tdbf("open_s", 1e3), "ms", 3);
-        row("open with a full index rebuild", f.rebuildMs, none, none, "ms", 1);
+        row("open after an interrupted write (whole index checked)", f.checkedMs, none, none, "ms", 1);
+        row("open with the index file lost (every tag built)", f.rebuildMs, none, none, "ms", 1);
         row("every record, no field read, record order", f.walkS * 1e3, none, tdbf("read_phys_walk_s", 1e3), "ms");
         row("every field in its own type, record order", f.readTypedS * 1e3, none, none, "ms");
         row("every field as text, record order", f.readS * 1e3, e.readS * 1e3, tdbf("read_phys_fields_s", 1e3), "ms");

@@ -245,15 +245,19 @@ QByteArray Table::Private::readImage(quint32 recno) const
 
 void Table::Private::written(quint32 recno, QByteArrayView before, const QByteArray &after, quint64 generationBefore)
 {
-    try {
-        shared->written(recno, before, after);
-    } catch (const DbaseError &) {
-        // The record is stored; orders that cannot follow it are built again
-        // when next asked for.
-        shared->drop();
-    }
     const quint64 generation = file->generation();
-    if (window.count > 0 && window.generation == generationBefore) {
+    // More than the one change (the engine put its files right on the way):
+    // the orders are built again when next asked for, the records read again.
+    const bool onlyThis = generation == generationBefore + 1;
+    try {
+        if (onlyThis)
+            shared->written(recno, before, after);
+        else
+            shared->drop();
+    } catch (const DbaseError &) {
+        shared->drop(); // the record is stored; the orders are built again
+    }
+    if (window.count > 0 && window.generation == generationBefore && onlyThis) {
         if (recno >= window.first && recno - window.first < window.count)
             memcpy(window.data.data() + qint64(recno - window.first) * after.size(), after.constData(), size_t(after.size()));
         window.generation = generation;

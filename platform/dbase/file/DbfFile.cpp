@@ -787,6 +787,7 @@ void DbfFile::Private::rebuildInPlace()
                               QFileInfo(path).completeBaseName().toLocal8Bit(), language, tags, *collation);
     fillIndex();
     pending.index = true;
+    ++generation; // every order read before is gone
 }
 
 void DbfFile::Private::closeCleanly()
