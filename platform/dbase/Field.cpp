@@ -72,6 +72,38 @@ QByteArrayView trimmedBytes(QByteArrayView bytes)
 
 std::optional<double> parseNumber(QByteArrayView text)
 {
+    // Plain decimal text, as numbers are stored: while its digits fit a
+    // double's mantissa the value is one division of two exact numbers,
+    // which rounds as a full conversion would.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr quint64 kExact = quint64(1) << 53;
+    const char *at = text.begin();
+    const bool negative = at != text.end() && *at == '-';
+    if (at != text.end() && (*at == '-' || *at == '+'))
+        ++at;
+    quint64 mantissa = 0;
+    int decimals = 0;
+    bool point = false;
+    bool digits = false;
+    bool plain = true;
+    for (; at != text.end() && plain; ++at) {
+        if (*at == '.' && !point) {
+            point = true;
+        } else if (*at >= '0' && *at <= '9' && mantissa < kExact / 10 && decimals < 22) {
+            mantissa = mantissa * 10 + quint64(*at - '0');
+            decimals += point ? 1 : 0;
+            digits = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain) {
+        if (!digits)
+            return std::nullopt;
+        const double value = double(mantissa) / kPowers[decimals];
+        return negative ? -value : value;
+    }
     if (!text.isEmpty() && text.front() == '+')
         text = text.sliced(1);
     double value = 0;
@@ -331,17 +363,20 @@ qint64 Field::asLargeInt() const
         return isFloatKind(m_kind) ? roundToInteger(v.toDouble()) : v.toLongLong();
     }
     const FieldReader reader(*this);
-    if (!reader.bound() || reader.isNull())
+    if (!reader.bound())
         return 0;
-    // A text field object converts its text, as typed, whatever the column.
-    if (m_kind == Kind::Text || m_kind == Kind::Memo)
-        return format::strToInt64(asString().trimmed());
     const FieldDescriptor &column = reader.column();
-    if (isNumericColumn(column)) {
+    const bool textKind = m_kind == Kind::Text || m_kind == Kind::Memo;
+    if (!textKind && isNumericColumn(column)) { // blank reads as 0
         if (column.decimals == 0 && isIntegerKind(m_kind))
             return reader.integer();
         return roundToInteger(reader.number());
     }
+    if (reader.isNull())
+        return 0;
+    // A text field object converts its text, as typed, whatever the column.
+    if (textKind)
+        return format::strToInt64(asString().trimmed());
     if (column.type == FieldType::Logical)
         return reader.logical() ? 1 : 0;
     return format::strToInt64(QString::fromUtf8(asBytes()).trimmed());
@@ -360,13 +395,16 @@ double Field::asFloat() const
     if (m_calculated)
         return value().toDouble();
     const FieldReader reader(*this);
-    if (!reader.bound() || reader.isNull())
+    if (!reader.bound())
         return 0.0;
-    if (m_kind == Kind::Text || m_kind == Kind::Memo)
-        return format::strToFloat(asString().trimmed());
     const FieldDescriptor &column = reader.column();
-    if (isNumericColumn(column))
-        return reader.number();
+    const bool textKind = m_kind == Kind::Text || m_kind == Kind::Memo;
+    if (!textKind && isNumericColumn(column))
+        return reader.number(); // blank reads as 0
+    if (reader.isNull())
+        return 0.0;
+    if (textKind)
+        return format::strToFloat(asString().trimmed());
     if (column.type == FieldType::Logical)
         return reader.logical() ? 1.0 : 0.0;
     return format::strToFloat(QString::fromUtf8(asBytes()).trimmed());

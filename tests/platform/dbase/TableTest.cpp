@@ -756,6 +756,43 @@ private Q_SLOTS:
         QCOMPARE(table->recNo(), found ? recno : 3);
     }
 
+    // Stored number text reads back as the number it says and shows in the
+    // general form, whatever shape other programs wrote it in.
+    void storedNumbersReadExactly_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as written here") << QByteArray("     1234.56000000") << "1234,56";
+        QTest::newRow("negative fraction") << QByteArray("      -0.50000000") << "-0,5";
+        QTest::newRow("negative zero") << QByteArray("      -0.00000000") << "0";
+        QTest::newRow("sixteen digits") << QByteArray(" 12345678.12345678") << "12345678,1234568";
+        QTest::newRow("more than a mantissa") << QByteArray(" 99999999.99999999") << "100000000";
+        QTest::newRow("small") << QByteArray("       0.00000100") << "1E-6";
+        QTest::newRow("no integer digits") << QByteArray("               .5") << "0,5";
+        QTest::newRow("no fraction digits") << QByteArray("               5.") << "5";
+        QTest::newRow("plus sign") << QByteArray("               +3") << "3";
+        QTest::newRow("exponent") << QByteArray("            1.5e3") << "1500";
+        QTest::newRow("left-aligned") << QByteArray("0.1               ") << "0,1";
+    }
+
+    void storedNumbersReadExactly()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        {
+            auto table = makeTable();
+            table->open();
+            addProduct(*table, QStringLiteral("00001"), QStringLiteral("alma"));
+        }
+        const QString path = m_folder->file(QStringLiteral("cikk.dbf"));
+        damageField(path, 1, "ELADAR", stored);
+        auto table = makeTable();
+        table->open();
+        const Field *price = table->fieldByName(QStringLiteral("ELADAR"));
+        QCOMPARE(price->asFloat(), stored.trimmed().toDouble());
+        QCOMPARE(price->asString(), shown);
+    }
+
     // A value whose stored bytes cannot be what its field holds is not read
     // as empty or 0: reading it fails with an error naming the table, the
     // record and the field, the rest of the record reads as before, and the
