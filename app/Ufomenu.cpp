@@ -58,14 +58,6 @@ void keepOwnColour(QWidget *panel)
     panel->setAutoFillBackground(true);
 }
 
-// Text written straight on the window's (dark) background.
-void onBackground(QLabel *label)
-{
-    QPalette light = label->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(light);
-}
-
 } // namespace
 
 Tfomenu::Tfomenu(QWidget *parent) : ui::Form(parent)
@@ -232,14 +224,12 @@ void Tfomenu::buildWindow()
     // Middle: the issuer line, and the progress line of the conversions.
     Label1 = new QLabel(QStringLiteral("A számlák kiállítója:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    onBackground(Label1);
     labtulajdonos = new QLabel(this);
     labtulajdonos->setObjectName(QStringLiteral("labtulajdonos"));
     QFont issuerFont = labtulajdonos->font();
     issuerFont.setBold(true);
     issuerFont.setPointSizeF(issuerFont.pointSizeF() * 1.3);
     labtulajdonos->setFont(issuerFont);
-    onBackground(labtulajdonos);
     // The progress line takes its room from the issuer line while it shows,
     // rather than widening the window.
     labtulajdonos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

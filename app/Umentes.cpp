@@ -19,10 +19,6 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
     auto *result = new QLabel(text, parent);
     result->setObjectName(QLatin1String(name));
-    // Written on the window's own (dark) background.
-    QPalette light = result->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    result->setPalette(light);
     return result;
 }
 

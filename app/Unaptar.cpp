@@ -29,10 +29,6 @@ QLabel *labelFor(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setBuddy(buddy);
-    // Written on the window's own (dark) background.
-    QPalette light = label->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(light);
     return label;
 }
 

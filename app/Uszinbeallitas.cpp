@@ -2,6 +2,7 @@
 
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
+#include "platform/ui/Colours.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -165,12 +166,7 @@ void Tszinbeallitas::table1BeforeOpen(dbase::Table &DataSet)
 void Tszinbeallitas::showColour(std::size_t row, ColourValue colour)
 {
     QLineEdit *edit = rowEdits().at(row);
-    QPalette palette = edit->palette();
-    const QColor background = ui::toQColor(colour);
-    palette.setColor(QPalette::Base, background);
-    // The text stays readable on a dark colour.
-    palette.setColor(QPalette::Text, background.lightness() < 128 ? Qt::white : Qt::black);
-    edit->setPalette(palette);
+    ui::setBaseColour(edit, ui::toQColor(colour));
     edit->setText(colourToString(colour));
 }
 

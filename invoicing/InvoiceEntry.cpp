@@ -4,6 +4,7 @@
 #include "data/Uadat.h"
 #include "invoicing/InvoiceRegister.h"
 #include "invoicing/InvoiceRules.h"
+#include "invoicing/LineTransfer.h"
 #include "platform/format/Formats.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -123,6 +124,14 @@ bool locateIn(dbase::Table &products, const QString &tag, const QString &fieldNa
     return found;
 }
 
+// A header date box takes a date only.
+void requireDate(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        throw format::ConversionError(QStringLiteral("A dátum nem maradhat üres: írja be éééé.hh.nn alakban."));
+    format::strToDate(text);
+}
+
 } // namespace
 
 QString scannedBarcode(const QString &text)
@@ -177,7 +186,6 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
     table1szertek->setDisplayFormat(QStringLiteral("0.00"));
     table1->onCalcFields = [this](dbase::Table &t) { table1CalcFields(t); };
     CalendarDialog1->setObjectName(QStringLiteral("CalendarDialog1"));
-    CalendarDialog1->setDate(entryCalendarStart);
 
     // Header controls, bound to the register's current header record.
     dbase::DataSource *header = owner.Datasource1;
@@ -189,13 +197,17 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
     };
     bind(DBEvevokod, "AVKOD", 5);
     bind(DBEvevonev, "AVNEV1", 50);
-    bind(DBEvevoirszam, "AVIRSZAM", 4);
+    // The customer's postcode and address take their columns' widths.
+    bind(DBEvevoirszam, "AVIRSZAM", owner.table1->fieldByName(QStringLiteral("AVIRSZAM"))->size());
     bind(dbevevovaros, "AVVAROS", 30);
-    bind(DBEvevocim, "AVCIM", 25);
+    bind(DBEvevocim, "AVCIM", owner.table1->fieldByName(QStringLiteral("AVCIM"))->size());
     bind(Dbe_rendmod, "RENDMOD", look.rendmodLimit);
     bind(deliveryDate, "TELJ_DAT", 12);
     bind(invoiceDate, "DATUM", 12);
     bind(dueDate, "FIZ_HAT", 12);
+    // The dates are texts in the header: only a date may go there.
+    for (ui::DBEdit *date : {deliveryDate, invoiceDate, dueDate})
+        date->setCheck(requireDate);
     DBcfizmod->setObjectName(QStringLiteral("DBcfizmod"));
     DBcfizmod->setEditable(true);
     DBcfizmod->addItems({QStringLiteral("Átutalás"), QStringLiteral("Készpénz"), QStringLiteral("Bankkártya")});
@@ -259,6 +271,9 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget *parent, InvoiceRegisterForm &owner, 
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(Panel3);
 
+    // These three write or drop the typed texts themselves.
+    for (QPushButton *command : {BitBtn1, BitBtn2, BBTmennyi})
+        ui::setDecidesPendingEdits(command);
     connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guarded([this] { BitBtn2Click(); }));
     connect(BitBtn3, &QPushButton::clicked, this, ui::guarded([this] { BitBtn3Click(); }));
@@ -361,22 +376,27 @@ void InvoiceEntryForm::transferDueDate(qint32 days)
     headerField("FIZ_HAT")->setAsString(format::dateToStr(invoiced.addDays(days)));
 }
 
+void InvoiceEntryForm::pickDate(const char *fieldName)
+{
+    dbase::Field *field = headerField(fieldName);
+    CalendarDialog1->setDate(dateFromText(field->asString()).value_or(QDate::currentDate()));
+    if (CalendarDialog1->execute())
+        field->setAsString(format::dateToStr(CalendarDialog1->date()));
+}
+
 void InvoiceEntryForm::BitBtn4Click()
 {
-    CalendarDialog1->execute();
-    headerField("TELJ_DAT")->setAsString(format::dateToStr(CalendarDialog1->date()));
+    pickDate("TELJ_DAT");
 }
 
 void InvoiceEntryForm::BitBtn5Click()
 {
-    CalendarDialog1->execute();
-    headerField("DATUM")->setAsString(format::dateToStr(CalendarDialog1->date()));
+    pickDate("DATUM");
 }
 
 void InvoiceEntryForm::BitBtn6Click()
 {
-    CalendarDialog1->execute();
-    headerField("FIZ_HAT")->setAsString(format::dateToStr(CalendarDialog1->date()));
+    pickDate("FIZ_HAT");
 }
 
 void InvoiceEntryForm::focusLineGrid()
@@ -434,16 +454,45 @@ void InvoiceEntryForm::addDocumentControl(const QString &label, QWidget *control
     m_documentLayout->addLayout(pair, 2 * row + 1, column);
 }
 
+bool InvoiceEntryForm::writeTyped()
+{
+    return ui::runGuarded([this] { ui::writePendingEdits(this); });
+}
+
+bool InvoiceEntryForm::hasLine()
+{
+    bool found = false;
+    for (int row = 0; row < table1->rowCount() && !found; ++row)
+        table1->withRow(row, [&] { found = table1KESZLET->asFloat() != 0; });
+    if (!found) {
+        ui::MessageBox::error(QStringLiteral("A számlán nincs egy tétel sem. Írjon be legalább egy tételt "
+                                             "mennyiséggel, vagy a „Mégsem” gombbal vesse el a számlát."));
+    }
+    return found;
+}
+
+void InvoiceEntryForm::done(int result)
+{
+    if (m_owner.muvelet == abandonedInvoice) {
+        ui::discardPendingEdits(this);
+    } else if (!m_finished && table1->isActive() && (!writeTyped() || !hasLine())) {
+        return;
+    }
+    ui::Form::done(result);
+}
+
 void InvoiceEntryForm::FormClose()
 {
-    if (m_owner.muvelet == abandonedInvoice || m_totalled || !table1->isActive())
+    if (m_owner.muvelet == abandonedInvoice || m_finished || !table1->isActive())
         return;
-    ui::runGuarded([this] { BBTmennyiClick(); });
+    ui::runGuarded([this] { runTotals(); });
 }
 
 void InvoiceEntryForm::BitBtn1Click()
 {
-    BBTmennyiClick();
+    if (!writeTyped() || !hasLine())
+        return;
+    runTotals();
     {
         const registers::ControlsDisabled quiet(*table1);
         table1->first();
@@ -455,7 +504,7 @@ void InvoiceEntryForm::BitBtn1Click()
         }
         table1->first();
     }
-    m_totalled = true;
+    m_finished = true;
     close();
 }
 
@@ -467,6 +516,12 @@ void InvoiceEntryForm::BitBtn2Click()
 
 void InvoiceEntryForm::BBTmennyiClick()
 {
+    if (writeTyped())
+        runTotals();
+}
+
+void InvoiceEntryForm::runTotals()
+{
     const Totals totals = sumWorkRows(*table1, invoiceNumber(), totalsRule());
     edafa->setText(totals.vatText());
     edalap->setText(totals.netText());
@@ -474,24 +529,32 @@ void InvoiceEntryForm::BBTmennyiClick()
     writeTotals(*m_owner.table1, totals);
 }
 
-void InvoiceEntryForm::productFill(const dbase::Table &products)
+int InvoiceEntryForm::productFill(const dbase::Table &products)
 {
     // A register without products has none to give.
     if (products.isEmpty())
-        return;
+        return column::quantity;
     const auto product = [&products](const char *name) { return products.fieldByName(QLatin1String(name)); };
     table1->edit();
     table1NEV->setAsString(product("NEV")->asString());
     table1ITJ->setAsString(product("ITJSZTJ")->asString());
-    table1AFA->setAsInteger(format::strToInt(product("AFA")->asString()));
+    const std::optional<qint32> rate = lineRate(format::strToInt(product("AFA")->asString()));
+    if (rate)
+        table1AFA->setAsInteger(*rate);
+    else
+        table1AFA->clear();
     table1KESZLET->setAsFloat(1);
     table1MEGYSEG->setAsString(product("MEGYSEG")->asString());
     table1CIKKSZAM->setAsString(product("KOD")->asString());
     table1KOD->setAsString(invoiceNumber());
     // Every fill takes the product's sale price, whichever way the product
     // was chosen: a line is never left at a price the user did not see.
-    table1EGYSEGAR->setAsFloat(product("ELADAR")->asFloat());
+    if (const std::optional<double> price = linePrice(*product("ELADAR")))
+        table1EGYSEGAR->setAsFloat(*price);
+    else
+        table1EGYSEGAR->clear();
     table1->post();
+    return rate ? column::quantity : column::rate;
 }
 
 void InvoiceEntryForm::DBGrid1KeyPress(QChar &Key)
@@ -499,7 +562,7 @@ void InvoiceEntryForm::DBGrid1KeyPress(QChar &Key)
     if (Key != QChar(ui::key::Enter))
         return;
     if (DBGrid1->selectedColumn() == column::price) {
-        BBTmennyiClick();
+        runTotals();
         table1->next();
         DBGrid1->setSelectedColumn(column::code);
         return;
@@ -518,8 +581,7 @@ void InvoiceEntryForm::enterBarcodeName()
 {
     dbase::Table &products = *fforaktar->table1;
     if (locateIn(products, QStringLiteral("cvonalkod"), QStringLiteral("VONALKOD"), table1NEV->asString())) {
-        productFill(products);
-        DBGrid1->setSelectedColumn(column::quantity);
+        DBGrid1->setSelectedColumn(productFill(products));
         return;
     }
     ui::MessageBox::information(QStringLiteral("Ismeretlen vonalkód."));
@@ -548,15 +610,19 @@ void InvoiceEntryForm::enterProductCode()
 {
     DBGrid1->setSelectedColumn(column::name);
     const QString code = table1CIKKSZAM->asString();
+    // No code names no product: the user goes on to the name.
+    if (code.trimmed().isEmpty())
+        return;
     fforaktar->betuk->setText(code);
     dbase::Table &products = *fforaktar->table1;
     const bool found = locateIn(products, QStringLiteral("kod"), QStringLiteral("KOD"), code);
     if (!found || table1KESZLET->asFloat() != 0)
         fforaktar->showModal();
+    int next = column::quantity;
     if (fforaktar->betuk->text() != registers::pickCancelled)
-        productFill(products);
+        next = productFill(products);
     fforaktar->betuk->clear();
-    DBGrid1->setSelectedColumn(column::quantity);
+    DBGrid1->setSelectedColumn(next);
 }
 
 void InvoiceEntryForm::pickProductByClick()
@@ -570,10 +636,11 @@ void InvoiceEntryForm::pickProductByClick()
     fforaktar->showModal();
     fforaktar->button1->setText(QStringLiteral("Bezárás"));
     fforaktar->button3->setVisible(false);
+    int next = column::quantity;
     if (fforaktar->betuk->text() != registers::pickCancelled)
-        productFill(*fforaktar->table1);
+        next = productFill(*fforaktar->table1);
     fforaktar->betuk->clear();
-    DBGrid1->setSelectedColumn(column::quantity);
+    DBGrid1->setSelectedColumn(next);
 }
 
 void InvoiceEntryForm::DBGrid1CellClick(int)
@@ -587,7 +654,7 @@ void InvoiceEntryForm::DBGrid1CellClick(int)
 void InvoiceEntryForm::DBGrid1ColExit(int column)
 {
     if (column == column::price)
-        BBTmennyiClick();
+        runTotals();
 }
 
 void InvoiceEntryForm::ed_vonalkodKeyPress(QChar &Key)
@@ -596,19 +663,23 @@ void InvoiceEntryForm::ed_vonalkodKeyPress(QChar &Key)
         return;
     const QString code = scannedBarcode(ed_vonalkod->text());
     ed_vonalkod->setText(code);
+    // An empty box is no barcode (a product stored without one must not come).
+    if (code.trimmed().isEmpty())
+        return;
     dbase::Table &products = *adat->tcikktorzs;
     products.open();
     if (products.locate(QStringLiteral("VONALKOD"), code, dbase::LocateOptions{})) {
+        // A scan takes a wholly empty row: never one the user has begun.
         {
             const registers::ControlsDisabled quiet(*table1);
             table1->first();
-            while (!table1->eof() && !table1CIKKSZAM->asString().isEmpty())
+            while (!table1->eof() && !isEmptyRow(*table1))
                 table1->next();
         }
         if (!table1->eof()) {
-            productFill(products);
+            const int next = productFill(products);
             ed_vonalkod->clear();
-            DBGrid1->setSelectedColumn(column::quantity);
+            DBGrid1->setSelectedColumn(next);
             DBGrid1->setFocus(Qt::OtherFocusReason);
         }
     } else {

@@ -17,6 +17,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <optional>
+
 namespace invoicing {
 
 class InvoiceRegisterForm;
@@ -73,6 +75,11 @@ public:
     // its clean-up: the totals still run, so the stored header agrees with
     // the lines stored with it.
     void FormClose() override;
+    // However the window closes, what the boxes and the cell editor still
+    // hold is settled first: dropped when the invoice is abandoned, else
+    // written; a text its field refuses, or an invoice without a line,
+    // keeps the window open (the user is told which).
+    void done(int result) override;
 
     void BitBtn1Click(); // "Kész"
     void BitBtn2Click(); // "Mégsem"
@@ -161,6 +168,10 @@ protected:
     void enterMovesTo(QChar key, QWidget *next);
     // Where Enter in the due date leads: the line grid when null.
     virtual QWidget *afterDueDate() const { return nullptr; }
+    // The VAT rate and the unit price a product fills a line with; none
+    // leaves the cell empty for the user.
+    virtual std::optional<qint32> lineRate(qint32 productRate) const { return productRate; }
+    virtual std::optional<double> linePrice(const dbase::Field &eladar) const { return eladar.asFloat(); }
     // Puts `control` into the document panel under `label`, in the pair of
     // grid rows `row` (0 for the first), with a button at its side if given.
     void addDocumentControl(const QString &label, QWidget *control, int row, int column, QWidget *side = nullptr);
@@ -171,8 +182,19 @@ protected:
 private:
     // Fills the current work row from the current product of `products`
     // (the product register's table or the data module's), with quantity 1
-    // and the product's sale price, stamped with the invoice number.
-    void productFill(const dbase::Table &products);
+    // and the product's sale price, stamped with the invoice number. Returns
+    // the column the user goes on in: the quantity, or the rate when the
+    // line was left without one.
+    int productFill(const dbase::Table &products);
+    // The three "<" buttons: the calendar on the date of `fieldName`.
+    void pickDate(const char *fieldName);
+    // The totals per VAT rate, written into the header and the total boxes.
+    void runTotals();
+    // Writes what the boxes and the cell editor still hold; false (the user
+    // told, the focus on the refused text) when a field refuses it.
+    bool writeTyped();
+    // Some row has a quantity; else the user is told and it is false.
+    bool hasLine();
     void pickVtsz(bool fromEnter);
     void pickProductByClick();
     void enterProductCode();
@@ -181,12 +203,8 @@ private:
 
     InvoiceRegisterForm &m_owner;
     QGridLayout *const m_documentLayout;
-    bool m_totalled = false; // "Kész" has run the totals as its last change
+    bool m_finished = false; // "Kész" has run the totals and the clean-up
 };
-
-// The date at a calendar button's side takes the date the shared dialog
-// holds once it has closed, however it was closed.
-inline const QDate entryCalendarStart{2012, 6, 16};
 
 // The barcode a scanner typed: "ö" where it meant "0".
 QString scannedBarcode(const QString &text);

@@ -87,6 +87,9 @@ RegisterLook registerTables(bool foreign)
 
 QList<ui::GridColumn> invoiceColumns()
 {
+    // The paid mark is "F" or nothing, though its field holds 20 characters.
+    ui::GridColumn paid = gridColumn(QStringLiteral("cteljesitve"), QStringLiteral("F"), 20);
+    paid.widest = QStringLiteral("F");
     return {
         gridColumn(QStringLiteral("KOD"), QStringLiteral("Számlaszám"), 90),
         gridColumn(QStringLiteral("AVKOD"), QStringLiteral("Vevő"), 50),
@@ -95,7 +98,7 @@ QList<ui::GridColumn> invoiceColumns()
         gridColumn(QStringLiteral("AFA_ERTEK"), QStringLiteral("ÁFA értéke"), 80),
         gridColumn(QStringLiteral("LEZARVA"), QStringLiteral("L"), 20),
         gridColumn(QStringLiteral("POTL_FT"), QStringLiteral("P"), 25),
-        gridColumn(QStringLiteral("cteljesitve"), QStringLiteral("F"), 20),
+        paid,
         gridColumn(QStringLiteral("FIZMOD"), QStringLiteral("Fiz.módja"), 80),
         gridColumn(QStringLiteral("DATUM"), QStringLiteral("Kelt"), 80),
         gridColumn(QStringLiteral("TELJ_DAT"), QStringLiteral("Telj.dat."), 80),
@@ -155,8 +158,6 @@ InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &pri
     frReport1->addDataSet(QStringLiteral("table1"), &frDBDataSet1);
     frReport1->addDataSet(QStringLiteral("table2"), &frDBDataSet2);
     datumkeres->setObjectName(QStringLiteral("datumkeres"));
-    datumkeres->setDate(QDate(2009, 12, 19));
-    datumkeres->setShowHeadings(false);
     datumkeres->setShowDayNames(false);
 
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -206,6 +207,8 @@ InvoiceRegisterForm::InvoiceRegisterForm(QWidget *parent, const PrintTables &pri
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
 
+    // Every print spends a copy label: a double-click prints once.
+    ui::pressOnceOnDoubleClick(BitBtn3);
     connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guarded([this] { BitBtn2Click(); }));
     connect(BitBtn3, &QPushButton::clicked, this, ui::guarded([this] { BitBtn3Click(); }));
@@ -354,9 +357,18 @@ std::function<void()> InvoiceRegisterForm::rememberForReversal()
 
 void InvoiceRegisterForm::paymentDateSet(const QDate &) {}
 
-void InvoiceRegisterForm::storeTypedPaymentDate(const QString &text)
+void InvoiceRegisterForm::setPaymentDate(const QDate &date)
 {
-    table1TELJESITVE->setAsDate(paymentDateFromText(text));
+    if (date.isValid())
+        table1TELJESITVE->setAsDate(date);
+    else
+        table1TELJESITVE->clear();
+    paymentDateSet(date);
+}
+
+void InvoiceRegisterForm::storeTypedPaymentDate(const QString &, const QDate &date)
+{
+    setPaymentDate(date);
 }
 
 bool InvoiceRegisterForm::appendNumberedHeader()
@@ -399,11 +411,19 @@ void InvoiceRegisterForm::BitBtn4Click()
         ui::MessageBox::information(QStringLiteral("A számla lezárva, nem módosítható."));
         return;
     }
+    // The payment date of a cash invoice is the cash rule's when it is the
+    // invoice date: it goes if the invoice stops being a cash invoice.
+    std::optional<QDate> cashRuleDate;
+    if (isCash(table1FIZMOD->asString())) {
+        const std::optional<QDate> invoiced = dateFromText(table1DATUM->asString());
+        if (invoiced && *invoiced == table1TELJESITVE->asDate())
+            cashRuleDate = invoiced;
+    }
     muvelet = changedInvoice;
     table1->edit();
     tetelbeolv();
     const std::unique_ptr<EntryWindow> entry = createEntry();
-    runEntry(*entry);
+    runEntry(*entry, cashRuleDate);
 }
 
 bool InvoiceRegisterForm::reversalRefused()
@@ -468,16 +488,16 @@ void InvoiceRegisterForm::BitBtn5Click()
     runEntry(*entry);
 }
 
-void InvoiceRegisterForm::runEntry(EntryWindow &entry)
+void InvoiceRegisterForm::runEntry(EntryWindow &entry, const std::optional<QDate> &cashRuleDate)
 {
     InvoiceEntryForm &form = entry.form();
     m_entry = &form;
     form.table1->open();
     form.showModal();
-    finishEntry();
+    finishEntry(cashRuleDate);
 }
 
-void InvoiceRegisterForm::finishEntry()
+void InvoiceRegisterForm::finishEntry(const std::optional<QDate> &cashRuleDate)
 {
     if (muvelet == abandonedInvoice) {
         table1->cancel();
@@ -489,12 +509,12 @@ void InvoiceRegisterForm::finishEntry()
     QString badDate;
     if (isCash(table1FIZMOD->asString())) {
         try {
-            const QDate paid = format::strToDate(table1DATUM->asString());
-            table1TELJESITVE->setAsDate(paid);
-            paymentDateSet(paid);
+            setPaymentDate(format::strToDate(table1DATUM->asString()));
         } catch (const format::ConversionError &) {
             badDate = table1DATUM->asString();
         }
+    } else if (cashRuleDate) {
+        setPaymentDate(QDate());
     }
     table1->post();
     tetelki();
@@ -522,10 +542,13 @@ void InvoiceRegisterForm::BitBtn7Click()
 {
     if (noInvoice())
         return;
-    datumkeres->execute();
+    // The calendar stands on the recorded payment date, today when there is none.
+    const QDate paid = table1TELJESITVE->asDate();
+    datumkeres->setDate(paid.isValid() && paid != legacyUnknownPaymentDate ? paid : QDate::currentDate());
+    if (!datumkeres->execute())
+        return;
     table1->edit();
-    table1TELJESITVE->setAsDate(datumkeres->date());
-    paymentDateSet(datumkeres->date());
+    setPaymentDate(datumkeres->date());
     table1->post();
 }
 
@@ -539,10 +562,30 @@ void InvoiceRegisterForm::DBE_teljesitveExit()
     }
     if (table1->isEmpty())
         return;
+    // An emptied box clears the payment; a text that is no date changes
+    // nothing (a typing slip must not touch a recorded payment).
     const QString text = DBE_teljesitve->text();
+    const std::optional<QDate> date = dateFromText(text);
+    const bool refused = !date && !text.trimmed().isEmpty();
+    if (refused)
+        DBE_teljesitve->discardPending();
     table1->edit();
-    storeTypedPaymentDate(text);
+    if (!refused)
+        storeTypedPaymentDate(text, date.value_or(QDate()));
     table1->post();
+    if (refused) {
+        ui::MessageBox::error(QStringLiteral("„%1” nem érvényes dátum. A fizetés dátumát éééé.hh.nn alakban írja "
+                                             "be; ha a számla nincs kifizetve, törölje a mezőt.\rA számla "
+                                             "korábbi fizetési dátuma megmaradt.")
+                                  .arg(text));
+    }
+}
+
+void InvoiceRegisterForm::done(int result)
+{
+    if (DBE_teljesitve->hasPendingEdit())
+        ui::runGuarded([this] { DBE_teljesitveExit(); });
+    ui::Form::done(result);
 }
 
 PrintParameters InvoiceRegisterForm::printParameters(const QString &title) const

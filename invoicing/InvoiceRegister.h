@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace invoicing {
 
@@ -79,6 +80,8 @@ public:
     ~InvoiceRegisterForm() override;
 
     void FormCreate() override;
+    // A payment date still in its box is settled as when the box is left.
+    void done(int result) override;
 
     void BitBtn1Click(); // "Kilépés"
     void BitBtn2Click(); // "Új számla"
@@ -173,10 +176,12 @@ protected:
     // called while the reversed invoice is current, it reads what it needs
     // and returns the step that writes it into the new header.
     virtual std::function<void()> rememberForReversal();
-    // The cash rule has set the payment date.
+    // The payment date was set (cleared when `date` is null).
     virtual void paymentDateSet(const QDate &date);
-    // The payment box was left with `text` in it; the header is in edit state.
-    virtual void storeTypedPaymentDate(const QString &text);
+    // The payment box was left with `text` in it, which gives `date` (null
+    // for an emptied box); the header is in edit state.
+    virtual void storeTypedPaymentDate(const QString &text, const QDate &date);
+    void setPaymentDate(const QDate &date);
 
     const RegisterLook &look() const { return m_look; }
 
@@ -192,8 +197,9 @@ private:
     // reversal itself, or it has been reversed already; true then.
     bool reversalRefused();
     // Shows the entry window and then drops or stores the invoice.
-    void runEntry(EntryWindow &entry);
-    void finishEntry();
+    // `cashRuleDate`: the payment date the cash rule gave the stored invoice.
+    void runEntry(EntryWindow &entry, const std::optional<QDate> &cashRuleDate = std::nullopt);
+    void finishEntry(const std::optional<QDate> &cashRuleDate);
     PrintParameters printParameters(const QString &title) const;
 
     RegisterLook m_look;

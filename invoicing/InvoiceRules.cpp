@@ -57,12 +57,12 @@ QString paidMark(const QDate &teljesitve, const QString &fizmod)
     return {};
 }
 
-QDate paymentDateFromText(const QString &text)
+std::optional<QDate> dateFromText(const QString &text)
 {
     try {
         return format::strToDate(text);
     } catch (const format::ConversionError &) {
-        return unknownPaymentDate;
+        return std::nullopt;
     }
 }
 

@@ -55,15 +55,16 @@ QString nextNumber(dbase::Table &headers, const QString &aktev);
 bool isCash(const QString &fizmod);
 
 // The paid mark of a header: "F" when the payment date lies in the years
-// 2000 to 2999 or the payment is in cash, else empty. The fallback date of a
-// wrongly typed payment date (1900.01.01) does not count as paid.
+// 2000 to 2999 or the payment is in cash, else empty. The 1900.01.01 that
+// files written earlier hold for a wrongly typed payment date does not count
+// as paid.
 QString paidMark(const QDate &teljesitve, const QString &fizmod);
 
-// Stored for a payment date typed in a form that is no date.
-inline const QDate unknownPaymentDate{1900, 1, 1};
+// What files written earlier hold for a payment date typed in a wrong form.
+inline const QDate legacyUnknownPaymentDate{1900, 1, 1};
 
-// The date `text` gives in the short date format, or the fallback date.
-QDate paymentDateFromText(const QString &text);
+// The date `text` gives in the short date format; none for any other text.
+std::optional<QDate> dateFromText(const QString &text);
 
 // The VAT label of a line: "TAM" for rate 0, " 5%", "18%", "27%"; empty for
 // every other rate (25 included).

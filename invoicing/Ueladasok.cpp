@@ -13,8 +13,8 @@ invoicing::RegisterLook domesticLook()
     look.title = invoicing::domesticTitle;
     look.totalsRule = &invoicing::domesticRule;
     look.rates = look.totalsRule().rates;
-    // What the entry window writes into the header is cut to these widths.
-    look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}, {"RENDMOD", 10}};
+    // The originating document is taken 10 characters wide.
+    look.textWidths = {{"RENDMOD", 10}};
     look.headerColumns = invoicing::invoiceColumns();
     look.financeColumns = invoicing::financeColumns({0, 5, 18, 25, 27});
     look.paymentBoxField = QStringLiteral("TELJESITVE");

@@ -17,9 +17,6 @@ invoicing::RegisterLook foreignLook()
     look.title = invoicing::foreignTitle;
     look.totalsRule = &invoicing::foreignRule;
     look.rates = look.totalsRule().rates;
-    // What the entry window writes into the header is cut to these widths;
-    // the originating document takes the whole stored column.
-    look.textWidths = {{"AVCIM", 25}, {"AVIRSZAM", 4}};
     look.headerColumns = invoicing::invoiceColumns();
     for (ui::GridColumn &column : look.headerColumns) {
         if (column.fieldName == QLatin1String("MINDOSSZES"))
@@ -95,16 +92,13 @@ std::function<void()> Teladasok_deviza::rememberForReversal()
 
 void Teladasok_deviza::paymentDateSet(const QDate &date)
 {
-    table1STELJESITV->setAsString(format::dateToStr(date));
+    table1STELJESITV->setAsString(date.isValid() ? format::dateToStr(date) : QString());
 }
 
-void Teladasok_deviza::storeTypedPaymentDate(const QString &text)
+void Teladasok_deviza::storeTypedPaymentDate(const QString &text, const QDate &date)
 {
-    try {
-        table1TELJESITVE->setAsDate(format::strToDate(text));
+    InvoiceRegisterForm::storeTypedPaymentDate(text, date);
+    // The text copy keeps the date as it was typed.
+    if (date.isValid())
         table1STELJESITV->setAsString(text);
-    } catch (const format::ConversionError &) {
-        table1TELJESITVE->setAsDate(invoicing::unknownPaymentDate);
-        table1STELJESITV->setAsString(QString());
-    }
 }

@@ -39,10 +39,10 @@ protected:
     void newInvoiceFields(invoicing::InvoiceEntryForm &entry) override;
     // The rate, currency and bank account; not the language.
     std::function<void()> rememberForReversal() override;
+    // The text copy follows the payment date.
     void paymentDateSet(const QDate &date) override;
-    // The typed text is kept beside the date it gives; a text that is no
-    // date gives the fallback date and is not kept.
-    void storeTypedPaymentDate(const QString &text) override;
+    // The typed text is kept beside the date it gives.
+    void storeTypedPaymentDate(const QString &text, const QDate &date) override;
 };
 
 inline Teladasok_deviza *eladasok_deviza = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/format/Formats.h"
 #include "platform/ui/Keys.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -88,6 +89,22 @@ void Tszamlaimp1_deviza::transferDueDate(qint32 days)
 QWidget *Tszamlaimp1_deviza::afterDueDate() const
 {
     return ed_nyelv;
+}
+
+std::optional<qint32> Tszamlaimp1_deviza::lineRate(qint32 productRate) const
+{
+    if (DBGrid1->columns().at(invoicing::column::rate).pickList.contains(QString::number(productRate)))
+        return productRate;
+    return std::nullopt;
+}
+
+std::optional<double> Tszamlaimp1_deviza::linePrice(const dbase::Field &eladar) const
+{
+    const double forints = eladar.isNull() ? 0 : eladar.asFloat();
+    const double rate = headerField("ARFOLYAM")->asFloat();
+    if (forints == 0 || !(rate > 0))
+        return std::nullopt;
+    return std::round(forints / rate * 100) / 100;
 }
 
 void Tszamlaimp1_deviza::ed_nyelvKeyPress(QChar &Key)

@@ -40,6 +40,12 @@ protected:
     // into the due-date box as if typed there.
     void transferDueDate(qint32 days) override;
     QWidget *afterDueDate() const override;
+    // A product brings its rate when this window offers it; a domestic-only
+    // rate is left for the user to choose.
+    std::optional<qint32> lineRate(qint32 productRate) const override;
+    // The forint sale price at the invoice's exchange rate, to the cent;
+    // none without a price or a rate to convert at.
+    std::optional<double> linePrice(const dbase::Field &eladar) const override;
 };
 
 inline Tszamlaimp1_deviza *szamlaimp1_deviza = nullptr;

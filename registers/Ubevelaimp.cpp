@@ -22,7 +22,10 @@ Tbevelaimp::Tbevelaimp(QWidget *parent)
     setClientSize(640, 430);
     setCentredOnDesktop(true);
 
+    // Eight rows of fields and the memo fit the card's height with each
+    // caption close above its field.
     auto *grid = new QGridLayout(this);
+    grid->setVerticalSpacing(3);
     registers::CardBuilder card(grid, fugyfelek->Datasource1);
     card.field(DBEkod, "DBEkod", "Sorszám", "KOD", 5, 0, 0);
     card.field(DBEnev, "DBEnev", "Név", "NEV1", 80, 0, 1, 1, 3);
@@ -41,6 +44,7 @@ Tbevelaimp::Tbevelaimp(QWidget *parent)
     card.field(DBEatutnap, "DBEatutnap", "Átut. nap sz.", "ATUT_HAT", 0, 12, 0);
     card.field(DBEkedvszazalek, "DBEkedvszazalek", "Kedv.%.", "KEDVEZMENY", 2, 12, 1);
     card.field(DBMemo1, "DBMemo1", "Megjegyzés", "INFORMACIO", 0, 14, 0, 1, 4);
+    DBMemo1->setMinimumHeight(2 * DBMemo1->fontMetrics().lineSpacing() + 8);
     card.button(btrendben, "btrendben", 16, 2);
     card.button(btmegse, "btmegse", 16, 3);
 

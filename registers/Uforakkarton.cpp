@@ -91,12 +91,6 @@ Tforakkarton::Tforakkarton(QWidget *parent)
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel *caption : {Label1, Label2}) {
-        // Written on the window's own (dark) background.
-        QPalette light = caption->palette();
-        light.setColor(QPalette::WindowText, Qt::white);
-        caption->setPalette(light);
-    }
     Ed_cikkszam->setObjectName(QStringLiteral("Ed_cikkszam"));
     Ed_cikknev->setObjectName(QStringLiteral("Ed_cikknev"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -23,7 +23,7 @@ Tfcikkimp::Tfcikkimp(QWidget *parent)
     setObjectName(QStringLiteral("fcikkimp"));
     setCaption(QStringLiteral("Anyagok - tevékenységek adatainak karbantartása"));
     setBorderless(true);
-    setFixedSize(727, 356);
+    setClientSize(727, 356);
     setCentredOnDesktop(true);
 
     // A lowered panel filling the window, holding a silver scroll box.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, 60 by default). A crash fails the script.
+# Installs what is missing, builds the libFuzzer targets with clang and runs
+# each for a bounded time (FUZZ_SECONDS, 60 by default). A crash fails the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/packages.sh" fuzz
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

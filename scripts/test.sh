@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the program and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs every test offscreen.
-# Needs the packages that .ci/run installs.
+# Installs what is missing, builds the program and its tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs every test
+# offscreen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
 shared=${MEROVALD_SHARED_DIR:-$root/../shared}
+
+"$root/scripts/packages.sh" test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

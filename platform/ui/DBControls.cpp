@@ -1,6 +1,7 @@
 #include "platform/ui/DBControls.h"
 
 #include "platform/dbase/Table.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Error.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,7 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 
 void DBMemo::setColor(quint32 value)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, toQColor(value));
-    setPalette(palette);
+    setBaseColour(this, toQColor(value));
 }
 
 // ---------------------------------------------------------------- DBComboBox

@@ -2,17 +2,22 @@
 
 #include "platform/dbase/Table.h"
 #include "platform/format/Formats.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QLineEdit>
+#include <QMetaProperty>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace ui {
 
@@ -35,6 +40,61 @@ bool isNumeric(dbase::Field::Kind kind)
 QString colourName(quint32 value)
 {
     return toQColor(value).name();
+}
+
+// The declared width of a stored numeric column; 0 when the field has none.
+int storedWidth(const dbase::Field &field)
+{
+    if (!field.table() || field.isCalculated())
+        return 0;
+    for (const dbase::FieldDef &def : field.table()->storedDefs()) {
+        if (QString::fromLatin1(def.name).compare(field.fieldName(), Qt::CaseInsensitive) == 0)
+            return def.width;
+    }
+    return 0;
+}
+
+QString widestValue(const dbase::Field &field, const QString &columnFormat)
+{
+    using Kind = dbase::Field::Kind;
+    // An amount as large as the windows are to show whole, negative as a
+    // reversal's amounts are.
+    constexpr double widestAmount = -999999999.99;
+    // Figures: codes, numbers and dates fill the text fields of the tables,
+    // and a figure is at least as wide as an average letter.
+    const QChar figure = QLatin1Char('0');
+    if (!columnFormat.isEmpty() && isNumeric(field.kind()))
+        return format::formatFloat(columnFormat, widestAmount);
+    const QString &own = field.displayFormat();
+    if (!own.isEmpty() && isNumeric(field.kind()))
+        return own.startsWith(QLatin1Char('%')) ? format::formatNumber(own, widestAmount)
+                                                : format::formatFloat(own, widestAmount);
+    switch (field.kind()) {
+    case Kind::Text:
+        return QString(field.size(), figure);
+    case Kind::SmallInt:
+    case Kind::Integer:
+    case Kind::LargeInt: {
+        if (const int width = storedWidth(field); width > 0)
+            return QString(width, QLatin1Char('9'));
+        if (field.kind() == Kind::SmallInt)
+            return format::intToStr(std::numeric_limits<qint16>::min());
+        if (field.kind() == Kind::Integer)
+            return format::intToStr(std::numeric_limits<qint32>::min());
+        return format::intToStr(std::numeric_limits<qint64>::min());
+    }
+    case Kind::Float:
+    case Kind::Currency:
+        return field.precision() < 15 ? format::floatToStrPrecision(widestAmount, field.precision())
+                                      : format::floatToStr(widestAmount);
+    case Kind::Logical:
+        return QStringLiteral("False");
+    case Kind::Date:
+        return format::dateToStr(QDate(2888, 12, 28));
+    case Kind::Memo:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -115,6 +175,7 @@ public:
     }
 
     const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
+    dbase::Field *fieldAt(int column) const { return m_fields.value(column); }
 
     // The table opened or closed, or the columns were replaced.
     void reload()
@@ -271,9 +332,21 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+    // What an editor made by createEditor() holds.
+    static QString editorText(const QWidget *editor)
+    {
+        if (const auto *list = qobject_cast<const QComboBox *>(editor))
+            return list->currentText();
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        return editor->property(property.constData()).toString();
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        // The editor stays open, unwritten, for a command that decides about it.
+        if (event->type() == QEvent::FocusOut && decidesPendingEdits(QApplication::focusWidget()))
+            return false;
         if (event->type() == QEvent::KeyPress && object->isWidgetType()
             && m_grid->handleEditorKey(static_cast<QWidget *>(object), static_cast<QKeyEvent *>(event)))
             return true;
@@ -347,13 +420,50 @@ void DBGrid::setColumns(const QList<GridColumn> &columns)
 
 void DBGrid::applyColumns()
 {
-    // A column is shown at least as wide as its title, so no heading is cut.
-    const QFontMetrics titles(horizontalHeader()->font());
+    // A column is shown at least as wide as its title and its widest value,
+    // so that nothing is cut; the grid scrolls where they do not all fit.
     const QScopedValueRollback applying(m_applyingColumns, true);
-    for (qsizetype column = 0; column < m_columns.size(); ++column) {
-        const int titleWidth = titles.horizontalAdvance(m_columns[column].title) + 12;
-        setColumnWidth(static_cast<int>(column), std::max(m_columns[column].width, titleWidth));
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int title = horizontalHeader()->sectionSizeHint(column);
+        const int value = widthToShow(widestText(column));
+        const int given = column < m_columns.size() ? m_columns[column].width : m_model->columnAt(column)->width;
+        setColumnWidth(column, std::max({given, title, value}));
     }
+}
+
+int DBGrid::widthToShow(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // As the cells measure their text, and the grid line beside them.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.widget = this;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
+}
+
+QString DBGrid::widestText(int column) const
+{
+    const GridColumn *shown = column >= 0 ? m_model->columnAt(column) : nullptr;
+    if (!shown)
+        return {};
+    if (!shown->widest.isEmpty())
+        return shown->widest;
+    const dbase::Table *rows = table();
+    const dbase::Field *field = rows && !shown->fieldName.isEmpty() ? rows->findField(shown->fieldName) : nullptr;
+    return field ? widestValue(*field, shown->displayFormat) : QString();
+}
+
+void DBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Text of another size needs other widths.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyColumns();
 }
 
 void DBGrid::setReadOnly(bool readOnly)
@@ -393,12 +503,16 @@ void DBGrid::setColor(quint32 value)
 void DBGrid::setFixedColor(quint32 value)
 {
     m_fixedColor = value;
-    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; border: none; "
+    // The titles and row marks in a colour that reads on the chosen one.
+    const QColor text = readableOn(toQColor(value), QApplication::palette().color(QPalette::ButtonText));
+    const QString sheet = QStringLiteral("QHeaderView { color: %2; } "
+                                         "QHeaderView::section { background-color: %1; border: none; "
                                          "border-right: 1px solid gray; border-bottom: 1px solid gray; padding: 1px 3px; } "
                                          "QTableCornerButton::section { background-color: %1; border: none; }")
-                              .arg(colourName(value));
+                              .arg(colourName(value), text.name());
     horizontalHeader()->setStyleSheet(sheet);
     verticalHeader()->setStyleSheet(sheet);
+    applyColumns();
 }
 
 void DBGrid::setFontColor(quint32 value)
@@ -439,6 +553,32 @@ void DBGrid::setSelectedColumn(int column)
 QString DBGrid::cellText(int row, int column) const
 {
     return m_model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+void DBGrid::writePending()
+{
+    const QModelIndex at = currentIndex();
+    QWidget *editor = isEditing() ? indexWidget(at) : nullptr;
+    if (!editor)
+        return;
+    dbase::Table *cursor = table();
+    dbase::Field *target = m_model->fieldAt(at.column());
+    if (cursor && target && at.row() == cursor->currentRow()) {
+        try {
+            m_link->edit();
+            target->setAsString(GridDelegate::editorText(editor));
+        } catch (...) {
+            editor->setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::discardPending()
+{
+    if (QWidget *editor = isEditing() ? indexWidget(currentIndex()) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -22,6 +22,10 @@ struct GridColumn
     bool readOnly = false;
     QStringList pickList;  // offered when the cell is edited; typing stays free
     std::optional<quint32> color; // cell background
+    // The widest text the column is to show whole, where the values are
+    // known to be narrower than their field allows (a computed mark); empty:
+    // the widest value of the field.
+    QString widest = {};
 };
 
 // A grid over the rows of a data source's table. Its current row follows the
@@ -29,8 +33,9 @@ struct GridColumn
 // changed record, as leaving a record does). Key presses, also those typed
 // into a cell being edited, reach the key handler set with ui::onKeyPress()
 // before the grid; Enter first writes the edited cell, so the handler sees
-// the typed value.
-class DBGrid : public QTableView
+// the typed value. A cell editor still open when its window writes its
+// typed texts (closing, a command) is written like a data-aware edit.
+class DBGrid : public QTableView, public PendingEdit
 {
     Q_OBJECT
 
@@ -65,12 +70,23 @@ public:
 
     // The text a cell shows.
     QString cellText(int row, int column) const;
+    // The widest text a column may have to show: its field filled to its
+    // width, or the largest amount formatted as the column shows it. Every
+    // column is at least as wide as this and as its title; where the columns
+    // do not fit the grid, it scrolls.
+    QString widestText(int column) const;
+
+    // The open cell editor's text into its field and the editor closed; a
+    // refused text keeps the editor open with the focus, and the error goes on.
+    void writePending() override;
+    void discardPending() override; // closes the editor unwritten
 
 Q_SIGNALS:
     void cellClicked(int column);  // a click on a data cell, after the grid moved there
     void columnExited(int column); // the current column changed away from `column`
 
 protected:
+    void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyboardSearch(const QString &search) override;
 
@@ -79,6 +95,7 @@ private:
     friend class GridDelegate;
     void followCursor();
     void applyColumns();
+    int widthToShow(const QString &text) const;
     bool handleEditorKey(QWidget *editor, QKeyEvent *event);
 
     DataLink *m_link;

@@ -3,6 +3,7 @@
 #include "platform/dbase/Table.h"
 #include "platform/ui/Error.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QTimer>
 #include <QWidget>
@@ -122,10 +123,23 @@ void FieldEditor::write()
         m_modified = false;
         return;
     }
+    const QString typed = m_text();
+    if (m_check)
+        m_check(typed);
     m_link.edit();
-    target->setAsString(m_text());
+    target->setAsString(typed);
     m_modified = false;
     refresh(); // shows what the field kept (cut to its width, converted)
+}
+
+void FieldEditor::commit()
+{
+    try {
+        write();
+    } catch (...) {
+        m_control->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
 }
 
 bool FieldEditor::eventFilter(QObject *watched, QEvent *event)
@@ -135,6 +149,11 @@ bool FieldEditor::eventFilter(QObject *watched, QEvent *event)
     // The focus going to a list popup or another window is no leaving.
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // Nor is the focus moving into another window (one opening over this).
+    // A command that decides about the typed text itself gets it unwritten.
+    const QWidget *next = QApplication::focusWidget();
+    if (next && (next->window() != m_control->window() || decidesPendingEdits(next)))
         return false;
     if (!runGuarded([this] { write(); })) {
         const QPointer<QWidget> back(m_control);

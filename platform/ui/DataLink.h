@@ -68,9 +68,14 @@ public:
     // The user changed the text: the table goes into edit state (reported
     // through the error report when it cannot; the text is then restored).
     void userEdited();
+    // A rule the typed text must meet before it is written (a text field
+    // that holds a date): it throws, with the text for the user, to refuse.
+    void setCheck(std::function<void(const QString &)> check) { m_check = std::move(check); }
     // Writes the typed text into the field when it was changed. Throws the
-    // field's conversion errors.
+    // field's conversion errors and the check's refusal; the text stays.
     void write();
+    // write(); on a refusal the control takes the focus before the error goes on.
+    void commit();
     // Shows the field's text again and forgets the typed one.
     void refresh();
 
@@ -85,6 +90,7 @@ private:
     QString m_fieldName;
     std::function<QString()> m_text;
     std::function<void(const QString &)> m_show;
+    std::function<void(const QString &)> m_check;
     bool m_modified = false;
     bool m_quiet = false; // our own edit(): its signals must not wipe the typed text
 };
@@ -99,7 +105,9 @@ public:
     const QString &dataField() const { return m_editor->dataField(); }
     dbase::Field *field() const { return m_editor->field(); }
     bool hasPendingEdit() const { return m_editor->isModified(); } // typed text not yet in the field
-    void writePending() override { m_editor->write(); }
+    void setCheck(std::function<void(const QString &)> check) { m_editor->setCheck(std::move(check)); }
+    void writePending() override { m_editor->commit(); }
+    void discardPending() override { m_editor->refresh(); }
 
 protected:
     FieldControl() = default;

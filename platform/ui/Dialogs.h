@@ -10,8 +10,8 @@ namespace ui {
 
 // The date dialog a window keeps as a component: it holds a date between
 // uses and opens on it. OK takes the date chosen in the calendar (also a
-// double click on a day); Cancel keeps the held one. Callers read date()
-// whichever way the dialog closed.
+// double click on a day); Cancel keeps the held one. execute() tells which,
+// so that a caller acts on OK only.
 class CalendarDialog : public QObject
 {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/Colours.h"
 #include "platform/ui/Keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -71,14 +73,60 @@ int execModal(QDialog &dialog)
     return result;
 }
 
-void writePendingEdits(QWidget *root)
+namespace {
+
+void forEachPendingEdit(QWidget *root, void (PendingEdit::*act)())
 {
     if (!root)
         return;
     for (QWidget *child : root->findChildren<QWidget *>()) {
         if (auto *pending = dynamic_cast<PendingEdit *>(child))
-            pending->writePending();
+            (pending->*act)();
     }
+}
+
+} // namespace
+
+void writePendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::writePending);
+}
+
+void discardPendingEdits(QWidget *root)
+{
+    forEachPendingEdit(root, &PendingEdit::discardPending);
+}
+
+namespace {
+
+constexpr char decidesProperty[] = "ui_decidesPendingEdits";
+
+// Swallows the second click of a double-click: without its press the
+// release that follows presses nothing.
+class DoubleClickAsOne : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::MouseButtonDblClick; }
+};
+
+} // namespace
+
+void setDecidesPendingEdits(QAbstractButton *button)
+{
+    button->setProperty(decidesProperty, true);
+}
+
+bool decidesPendingEdits(const QWidget *widget)
+{
+    return widget && widget->property(decidesProperty).toBool();
+}
+
+void pressOnceOnDoubleClick(QAbstractButton *button)
+{
+    button->installEventFilter(new DoubleClickAsOne(button));
 }
 
 Form::Form(QWidget *parent) : QDialog(parent)
@@ -98,9 +146,7 @@ int Form::showModal()
 
 void Form::setColor(quint32 value)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, toQColor(value));
-    setPalette(palette);
+    setWindowColour(this, toQColor(value));
     setAutoFillBackground(true);
 }
 
@@ -111,7 +157,8 @@ quint32 Form::color() const
 
 void Form::setClientSize(int width, int height)
 {
-    resize(width, height);
+    m_clientSize = QSize(width, height);
+    resize(m_clientSize);
 }
 
 void Form::setCentredOnDesktop(bool centred)
@@ -158,14 +205,41 @@ void Form::showEvent(QShowEvent *event)
         button->removeEventFilter(this);
         button->installEventFilter(this);
     }
-    if (m_centred) {
-        if (const QScreen *desktop = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(desktop->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
     QDialog::showEvent(event);
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && m_centred && !isVisible())
+        placeCentred();
+    QDialog::setVisible(visible);
+}
+
+void Form::placeCentred()
+{
+    // Placed before the window exists on the screen, never moved while it
+    // shows: a window that moves itself as it appears can be mapped by the
+    // window manager elsewhere than the toolkit believes, and the lists of
+    // its combo boxes then open far from their boxes.
+    if (QLayout *own = layout())
+        own->activate();
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area;
+    QMargins frame; // not known before the window shows: taken to be the owner's
+    if (owner && owner->isVisible()) {
+        area = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        if (!windowFlags().testFlag(Qt::FramelessWindowHint))
+            frame = QMargins(inner.left() - area.left(), inner.top() - area.top(), area.right() - inner.right(),
+                             area.bottom() - inner.bottom());
+    } else if (const QScreen *desktop = owner ? owner->screen() : screen()) {
+        area = desktop->availableGeometry();
+    }
+    if (!area.isValid())
+        return;
+    QRect placed(QPoint(), size().grownBy(frame));
+    placed.moveCenter(area.center());
+    move(placed.topLeft()); // where the frame goes
 }
 
 void Form::done(int result)

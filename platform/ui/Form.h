@@ -8,6 +8,8 @@
 
 #include <utility>
 
+class QAbstractButton;
+
 namespace ui {
 
 // Colour values: 32 bits, red in the lowest byte, green next, blue next.
@@ -24,11 +26,29 @@ class PendingEdit
 {
 public:
     virtual ~PendingEdit() = default;
+    // Writes the typed text. When the field refuses it, the control keeps
+    // the text, takes the focus, and the error goes on to the caller.
     virtual void writePending() = 0;
+    // Forgets the typed text: the control shows its field again.
+    virtual void discardPending() = 0;
 };
 
-// Writes what the data-aware controls below `root` still hold.
+// Writes what the data-aware controls below `root` still hold; the first
+// refused text stops it (see PendingEdit::writePending).
 void writePendingEdits(QWidget *root);
+// Forgets what they still hold.
+void discardPendingEdits(QWidget *root);
+
+// A command button that writes or drops its window's typed texts itself
+// ("Kész", "Mégsem"): the focus moving to it from a data-aware control writes
+// nothing, so a text the field refuses neither stops the click nor is
+// reported before the command has decided what becomes of it.
+void setDecidesPendingEdits(QAbstractButton *button);
+bool decidesPendingEdits(const QWidget *widget);
+
+// A double-click on `button` presses it once: the second click of the pair
+// does nothing (for a command that must not run twice by a quick hand).
+void pressOnceOnDoubleClick(QAbstractButton *button);
 
 // The base of every window. Windows are shown modally (one of them is the
 // main window, shown by the event loop); their handlers are virtual
@@ -57,11 +77,17 @@ public:
 
     int showModal();
     void done(int result) override; // writes pending edits, runs FormClose, closes
+    void setVisible(bool visible) override;
 
-    void setColor(quint32 value); // background, inherited by panels
+    // Background, inherited by panels, and a text colour that reads well on
+    // it, inherited by their labels.
+    void setColor(quint32 value);
     quint32 color() const;
     void setClientSize(int width, int height);
-    void setCentredOnDesktop(bool centred); // applied at every show
+    QSize clientSize() const { return m_clientSize; } // as given; invalid when none was
+    // Placed at every show, before it is shown: centred on the window that
+    // owns it (itself centred on the desktop), or on the desktop when none does.
+    void setCentredOnDesktop(bool centred);
     bool isCentredOnDesktop() const { return m_centred; }
     void setCaption(const QString &caption) { setWindowTitle(caption); }
     QString caption() const { return windowTitle(); }
@@ -73,7 +99,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placeCentred();
+
     bool m_centred = false;
+    QSize m_clientSize;
 };
 
 // Owns a window created into its instance variable and frees it (clearing

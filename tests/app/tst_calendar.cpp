@@ -141,7 +141,8 @@ void TestCalendar::theWindow()
         QCOMPARE(columns.at(0).title, QStringLiteral("Nap"));
         QCOMPARE(columns.at(1).fieldName, QStringLiteral("NEV"));
         QCOMPARE(columns.at(1).title, QStringLiteral("Névnap"));
-        QCOMPARE(window.DBGrid1->columnWidth(1), 350);
+        QCOMPARE(columns.at(1).width, 350);
+        QVERIFY(window.DBGrid1->columnWidth(1) >= 350); // wider where the names need it
         QCOMPARE(window.DBGrid1->font().pixelSize(), 16);
         QCOMPARE(window.DBGrid1->verticalHeader()->defaultSectionSize(), 25);
         QVERIFY(window.DBGrid1->isReadOnly());

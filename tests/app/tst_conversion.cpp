@@ -269,6 +269,7 @@ private Q_SLOTS:
     void valueThatCannotBeStoredChangesNothing_data();
     void valueThatCannotBeStoredChangesNothing();
     void interruptedConversionSaysWhatIsLeft();
+    void valueNeedingFewerDecimalsIsKept();
 
 private:
     std::unique_ptr<commandtest::StartedProgram> m_program;
@@ -794,6 +795,28 @@ void TestConversion::interruptedConversionSaysWhatIsLeft()
     OpenTable products(data::tables::productRegister());
     QCOMPARE(products->rowCount(), match.captured(1).toInt());
     QVERIFY(products->rowCount() < sourceRecords(QStringLiteral("cikktorzs"), false).size());
+}
+
+// A value of the earlier program that fits the target's width only with
+// fewer decimals is stored with as many as fit, not refused: the conversion
+// of the products' ERTEK (18 wide, 8 decimals) goes through whole.
+void TestConversion::valueNeedingFewerDecimalsIsKept()
+{
+    replaceSource(QStringLiteral("cikktorzs.dbf"), "ERTEK", 30, {"KOD", "NEV", "ERTEK"},
+                  {{"00001", "Első", "33206057232,67"}, {"00002", "Második", "-3320605723,12"}, {"00003", "Harmadik", "1,5"}});
+
+    commandtest::answerNextBoxes();
+    trigger(QStringLiteral("MenuItem30"));
+    QCOMPARE(commandtest::messages(), QStringList{QStringLiteral("Elkészült")});
+    OpenTable products(data::tables::productRegister());
+    QCOMPARE(products.rows({QStringLiteral("KOD"), QStringLiteral("NEV")}),
+             (QList<QStringList>{{"00001", "Első"}, {"00002", "Második"}, {"00003", "Harmadik"}}));
+    const QList<double> expected{33206057232.67, -3320605723.12, 1.5};
+    int row = 0;
+    for (products->first(); !products->eof(); products->next(), ++row)
+        QVERIFY2(qAbs(products->fieldByName(QStringLiteral("ERTEK"))->asFloat() - expected.at(row)) < 1e-5,
+                 qPrintable(products->fieldByName(QStringLiteral("ERTEK"))->asString()));
+    QCOMPARE(row, 3);
 }
 
 QTEST_MAIN(TestConversion)

@@ -570,9 +570,12 @@ void TestStartup::mainWindow()
 
     QCOMPARE(fomenu->windowTitle(), QStringLiteral("Dravenko V 3.0.0 (  2012.06.20 )"));
     QCOMPARE(fomenu->size(), QSize(793, 340));
+    // Placed before it shows, while its frame is not known yet: centred to
+    // within the frame's width.
     const QRect desktop = fomenu->screen()->availableGeometry();
-    QVERIFY(qAbs(fomenu->frameGeometry().center().x() - desktop.center().x()) <= 1);
-    QVERIFY(qAbs(fomenu->frameGeometry().center().y() - desktop.center().y()) <= 1);
+    const int frame = fomenu->geometry().left() - fomenu->frameGeometry().left();
+    QVERIFY(qAbs(fomenu->frameGeometry().center().x() - desktop.center().x()) <= frame + 1);
+    QVERIFY(qAbs(fomenu->frameGeometry().center().y() - desktop.center().y()) <= frame + 1);
     QCOMPARE(fomenu->focusWidget(), fomenu->Panel1);
     QCOMPARE(fomenu->Panel1->size(), QSize(96, 90));
     QVERIFY(!fomenu->Image1->pixmap().isNull());

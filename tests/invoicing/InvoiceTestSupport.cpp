@@ -3,6 +3,7 @@
 #include "app/Ufomenu.h"
 #include "data/SettingsValues.h"
 #include "data/TableDefinitions.h"
+#include "invoicing/InvoiceRules.h"
 #include "platform/dbase/file/DbfFile.h"
 #include "platform/format/Formats.h"
 #include "platform/ui/MessageBox.h"
@@ -12,9 +13,14 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <map>
 
 namespace invoicetest {
 
@@ -53,7 +59,7 @@ invoicing::InvoiceRegisterForm *registerOf(Invoices invoices)
 
 template <typename Entry>
 void inEntryWindow(Entry *const &instance, const std::function<void()> &command,
-                   const std::function<void(Entry &)> &action, bool finish)
+                   const std::function<void(Entry &)> &action, Leave leave)
 {
     auto shown = testsupport::whenModal([&](QWidget &window) {
         auto *entry = qobject_cast<Entry *>(&window);
@@ -61,12 +67,23 @@ void inEntryWindow(Entry *const &instance, const std::function<void()> &command,
         QVERIFY(entry == instance);
         // Keys typed without a target go to the focus, which an inactive window has not.
         QVERIFY(QTest::qWaitForWindowActive(entry));
+        // A window that refused to close is abandoned, so that the test
+        // fails instead of waiting for it.
+        const auto mustHaveClosed = qScopeGuard([entry] {
+            if (!entry->isVisible())
+                return;
+            const QString said = ui::MessageBox::lastText();
+            testsupport::clickButton(entry, QStringLiteral("BitBtn2"));
+            if (!QTest::currentTestFailed())
+                QTest::qFail(qPrintable(QStringLiteral("the entry window stayed open: ") + said), __FILE__, __LINE__);
+        });
         action(*entry);
         if (entry->isVisible()) {
-            if (finish)
-                testsupport::clickButton(entry, QStringLiteral("BitBtn1"));
-            else
-                entry->close();
+            switch (leave) {
+            case Leave::Done: testsupport::clickButton(entry, QStringLiteral("BitBtn1")); break;
+            case Leave::CloseBox: entry->close(); break;
+            case Leave::Abandon: testsupport::clickButton(entry, QStringLiteral("BitBtn2")); break;
+            }
         }
     });
     command();
@@ -201,15 +218,82 @@ QVariant storedHeader(const QString &kod, const QString &field, Invoices invoice
     return {};
 }
 
-void inEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1 &)> &action, bool finish)
+void inEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1 &)> &action, Leave leave)
 {
-    inEntryWindow(szamlaimp1, command, action, finish);
+    inEntryWindow(szamlaimp1, command, action, leave);
 }
 
 void inForeignEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1_deviza &)> &action,
-                    bool finish)
+                    Leave leave)
 {
-    inEntryWindow(szamlaimp1_deviza, command, action, finish);
+    inEntryWindow(szamlaimp1_deviza, command, action, leave);
+}
+
+void typeALine(invoicing::InvoiceEntryForm &entry, int row)
+{
+    setRow(entry, row, {{QStringLiteral("NEV"), QStringLiteral("Tétel")}, {QStringLiteral("KESZLET"), 2},
+                        {QStringLiteral("EGYSEGAR"), 100}, {QStringLiteral("AFA"), 27}});
+}
+
+QString enterInvoice(const QVariantMap &fields, Invoices invoices)
+{
+    invoicing::InvoiceRegisterForm *invoiceRegister = registerOf(invoices);
+    QString kod;
+    const auto write = [&](invoicing::InvoiceEntryForm &entry) {
+        kod = invoiceRegister->table1KOD->asString();
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            invoiceRegister->table1->fieldByName(it.key())->setValue(it.value());
+        typeALine(entry);
+    };
+    const auto command = [invoiceRegister] { invoiceRegister->BitBtn2Click(); };
+    if (foreign(invoices))
+        inForeignEntry(command, write);
+    else
+        inEntry(command, write);
+    return kod;
+}
+
+QVariantMap storedInvoice(const QString &kod, Invoices invoices)
+{
+    QVariantMap stored;
+    dbase::Table headers;
+    data::setUpTable(headers, data::tables::invoiceHeaders(foreign(invoices)));
+    headers.setOpenMode(dbase::OpenMode::Normal);
+    headers.open();
+    for (headers.first(); !headers.eof(); headers.next()) {
+        if (headers.fieldByName(QStringLiteral("KOD"))->asString() != kod)
+            continue;
+        for (const dbase::Field *field : headers.fields())
+            stored.insert(field->fieldName(), field->value());
+    }
+    dbase::Table lines;
+    data::setUpTable(lines, data::tables::invoiceLines(foreign(invoices)));
+    lines.setOpenMode(dbase::OpenMode::Normal);
+    lines.open();
+    int n = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (lines.fieldByName(QStringLiteral("KOD"))->asString() != kod)
+            continue;
+        ++n;
+        for (const dbase::Field *field : lines.fields())
+            stored.insert(QStringLiteral("%1.%2").arg(n).arg(field->fieldName()), field->value());
+    }
+    return stored;
+}
+
+QStringList differences(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    QStringList found;
+    for (const QString &key : std::as_const(keys)) {
+        const QString was = before.value(key).toString();
+        const QString is = after.value(key).toString();
+        if (was != is)
+            found.append(QStringLiteral("%1: %2 -> %3").arg(key, was, is));
+    }
+    return found;
 }
 
 QString cell(const invoicing::InvoiceEntryForm &entry, int column)
@@ -239,6 +323,136 @@ void retype(QLineEdit *box, const QString &text)
     box->selectAll();
     testsupport::pressKey(box, Qt::Key_Delete);
     testsupport::typeText(box, text);
+}
+
+QStringList dateBoxCase(Invoices invoices, const QString &field, DateStep step, const QString &stored)
+{
+    QVariantMap fields{{QStringLiteral("FIZMOD"), QStringLiteral("Átutalás")},
+                       {QStringLiteral("TELJ_DAT"), QStringLiteral("2024.01.10")},
+                       {QStringLiteral("DATUM"), QStringLiteral("2024.01.15")},
+                       {QStringLiteral("FIZ_HAT"), QStringLiteral("2024.01.23")}};
+    fields.insert(field, stored);
+    const QString kod = enterInvoice(fields, invoices);
+    const QVariantMap before = storedInvoice(kod, invoices);
+    invoicing::InvoiceRegisterForm *invoiceRegister = registerOf(invoices);
+
+    const auto act = [&](invoicing::InvoiceEntryForm &entry) {
+        ui::MessageBox::clear();
+        answerBoxes();
+        const std::map<QString, std::pair<QLineEdit *, QString>> boxes{
+            {QStringLiteral("TELJ_DAT"), {entry.deliveryDate, QStringLiteral("BitBtn4")}},
+            {QStringLiteral("DATUM"), {entry.invoiceDate, QStringLiteral("BitBtn5")}},
+            {QStringLiteral("FIZ_HAT"), {entry.dueDate, QStringLiteral("BitBtn6")}}};
+        const auto [box, button] = boxes.at(field);
+        const dbase::Field *header = invoiceRegister->table1->fieldByName(field);
+        switch (step) {
+        case DateStep::CalendarCancelled:
+        case DateStep::CalendarConfirmed: {
+            const bool confirm = step == DateStep::CalendarConfirmed;
+            const QDate opensOn = stored.isEmpty() ? QDate::currentDate() : format::strToDate(stored);
+            auto calendar = testsupport::whenModal([&](QWidget &window) {
+                auto *days = window.findChild<QCalendarWidget *>();
+                QVERIFY(days);
+                QCOMPARE(days->selectedDate(), opensOn);
+                QVERIFY(days->isNavigationBarVisible()); // the month and the year
+                days->setSelectedDate(QDate(2024, 5, 10));
+                testsupport::clickButton(&window, confirm ? QStringLiteral("okButton") : QStringLiteral("cancelButton"));
+            });
+            testsupport::clickButton(&entry, button);
+            QVERIFY(calendar.handled());
+            QCOMPARE(box->text(), confirm ? QStringLiteral("2024.05.10") : stored);
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+            break;
+        }
+        case DateStep::ImpossibleDate:
+        case DateStep::EmptiedBox: {
+            const bool impossible = step == DateStep::ImpossibleDate;
+            const QString said = impossible ? QStringLiteral("„2026.13.45” nem érvényes dátum.")
+                                            : QStringLiteral("A dátum nem maradhat üres: írja be éééé.hh.nn alakban.");
+            retype(box, impossible ? QStringLiteral("2026.13.45") : QString());
+            entry.Dbe_rendmod->setFocus(); // leaves the box
+            QCOMPARE(shownTexts(), QStringList{said});
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(header->asString(), stored);
+            // "Kész" says it again and stores nothing; so does the close box.
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            entry.close();
+            QCOMPARE(shownTexts(), (QStringList{said, said, said}));
+            QVERIFY(entry.isVisible());
+            QCOMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(header->asString(), stored);
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+            break;
+        }
+        }
+    };
+    const auto command = [invoiceRegister] { invoiceRegister->BitBtn4Click(); };
+    if (foreign(invoices))
+        inForeignEntry(command, act);
+    else
+        inEntry(command, act);
+    return differences(before, storedInvoice(kod, invoices));
+}
+
+QStringList lettersInANumberBox(Invoices invoices, const QString &box, const QString &button)
+{
+    const QString kod = enterInvoice({}, invoices);
+    const QVariantMap before = storedInvoice(kod, invoices);
+    invoicing::InvoiceRegisterForm *invoiceRegister = registerOf(invoices);
+    const auto act = [&](invoicing::InvoiceEntryForm &entry) {
+        ui::MessageBox::clear();
+        answerBoxes();
+        auto *edit = testsupport::findWidget<QLineEdit>(&entry, box);
+        retype(edit, QStringLiteral("sok"));
+        if (button.isEmpty())
+            entry.close();
+        else
+            testsupport::clickButton(&entry, button);
+        if (button == QLatin1String("BitBtn2")) {
+            QVERIFY(!entry.isVisible());
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+            return;
+        }
+        QVERIFY(entry.isVisible());
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QVERIFY2(ui::MessageBox::lastText().startsWith(QStringLiteral("„sok” nem érvényes")),
+                 qPrintable(ui::MessageBox::lastText()));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), QStringLiteral("sok"));
+        testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+        QVERIFY(!entry.isVisible());
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+    };
+    const auto command = [invoiceRegister] { invoiceRegister->BitBtn4Click(); };
+    if (foreign(invoices))
+        inForeignEntry(command, act);
+    else
+        inEntry(command, act);
+    if (invoiceRegister->muvelet != invoicing::abandonedInvoice)
+        QTest::qFail("the change was not abandoned", __FILE__, __LINE__);
+    return differences(before, storedInvoice(kod, invoices));
+}
+
+void addDateBoxCases()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<DateStep>("step");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("changes");
+    const std::pair<const char *, const char *> dates[] = {
+        {"TELJ_DAT", "2024.01.10"}, {"DATUM", "2024.01.15"}, {"FIZ_HAT", "2024.01.23"}};
+    for (const auto &[field, date] : dates) {
+        const QString name = QLatin1String(field);
+        QStringList chosen{name + QStringLiteral(": ") + QLatin1String(date) + QStringLiteral(" -> 2024.05.10")};
+        if (name == QLatin1String("DATUM")) // the lines carry the invoice date
+            chosen.prepend(QStringLiteral("1.DATUM: 2024.01.15 -> 2024.05.10"));
+        QTest::addRow("%s: calendar cancelled", field) << name << DateStep::CalendarCancelled << date << QStringList();
+        QTest::addRow("%s: calendar confirmed", field) << name << DateStep::CalendarConfirmed << date << chosen;
+        QTest::addRow("%s: empty, calendar cancelled", field) << name << DateStep::CalendarCancelled << ""
+                                                             << QStringList();
+        QTest::addRow("%s: an impossible date", field) << name << DateStep::ImpossibleDate << date << QStringList();
+        QTest::addRow("%s: emptied", field) << name << DateStep::EmptiedBox << date << QStringList();
+    }
 }
 
 testsupport::ModalExpectation closeNextWith(const QString &button, const std::function<void(QWidget &)> &action)

@@ -91,14 +91,32 @@ QStringList storedNumbers(Invoices invoices = Invoices::Domestic);
 // A field of the stored header `kod`.
 QVariant storedHeader(const QString &kod, const QString &field, Invoices invoices = Invoices::Domestic);
 
+// How the entry window is left when the test's action has left it open.
+enum class Leave { Done, CloseBox, Abandon }; // "Kész", the close box, "Mégsem"
+
 // Runs `command` (which shows the entry window) and `action` inside the
-// shown window. The window is closed with "Kész" when `action` leaves it
-// open and `finish` is true, with its close box otherwise.
+// shown window, then leaves the window as `leave` says. A window that stays
+// open fails the test (and is abandoned).
 void inEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1 &)> &action,
-             bool finish = true);
+             Leave leave = Leave::Done);
 // The same for the foreign-currency entry window.
 void inForeignEntry(const std::function<void()> &command, const std::function<void(Tszamlaimp1_deviza &)> &action,
-                    bool finish = true);
+                    Leave leave = Leave::Done);
+
+// A line typed by hand into row `row`, so that the invoice can be finished:
+// "Tétel", 2 × 100 at 27.
+void typeALine(invoicing::InvoiceEntryForm &entry, int row = 0);
+
+// An invoice written through the entry window of `invoices`' register: "Új
+// számla", the header fields `fields` set, the line of typeALine(), "Kész".
+// Returns its number.
+QString enterInvoice(const QVariantMap &fields = {}, Invoices invoices = Invoices::Domestic);
+
+// Every stored field of invoice `kod`: the header's by name, each line's as
+// "<n>.<FIELD>" (n from 1, in stored order).
+QVariantMap storedInvoice(const QString &kod, Invoices invoices = Invoices::Domestic);
+// What differs between two of them, each as "FIELD: before -> after".
+QStringList differences(const QVariantMap &before, const QVariantMap &after);
 
 // The work row the entry window's grid stands on, as the user sees it.
 QString cell(const invoicing::InvoiceEntryForm &entry, int column);
@@ -110,6 +128,35 @@ void enterIn(invoicing::InvoiceEntryForm &entry, int column);
 void retype(QLineEdit *box, const QString &text);
 // Runs `action` in the next modal window and closes it with `button`.
 testsupport::ModalExpectation closeNextWith(const QString &button, const std::function<void(QWidget &)> &action = {});
+
+// What the user does with one date box of the entry window ("Teljesítés
+// dátuma", "Számla kelte", "Fizetési határidő") in a change of an invoice.
+enum class DateStep {
+    CalendarCancelled, // its "<" calendar, a day chosen, "Cancel"
+    CalendarConfirmed, // 2024.05.10 chosen, "OK"
+    ImpossibleDate,    // 2026.13.45 typed and the box left
+    EmptiedBox,        // the box emptied and left
+};
+// An invoice to transfer with the delivery, invoice and due dates
+// 2024.01.10, 2024.01.15 and 2024.01.23, except `field` (TELJ_DAT, DATUM or
+// FIZ_HAT), which holds `stored`, is entered; then "Javítja", `step` on the
+// box of `field`, and "Kész" (or "Mégsem" when the window keeps a refused
+// text). Checks what the calendar opens on (the field's date, today when it
+// has none, with the month and year shown) and what the user is told.
+// Returns the differences of the stored invoice.
+QStringList dateBoxCase(Invoices invoices, const QString &field, DateStep step, const QString &stored);
+// The table of those cases for a _data() function: the columns "field",
+// "step", "stored" and "changes" (what the stored invoice must show changed),
+// each step on each date, also a calendar on an empty date.
+void addDateBoxCases();
+
+// "sok" typed into the number box `box` of the entry window in a change of
+// an entered invoice, then the button `button` pressed (the close box when
+// empty). "Számol", "Kész" and the close box must say what is wrong, keep
+// the window open with the focus and the text in the box; "Mégsem" (pressed
+// by the case or after it) must abandon the change without a word. Returns
+// the differences of the stored invoice.
+QStringList lettersInANumberBox(Invoices invoices, const QString &box, const QString &button);
 
 // Copies a template of reports/ into the data folder.
 bool copyTemplate(const QString &name);

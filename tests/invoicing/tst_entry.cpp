@@ -21,6 +21,7 @@ namespace {
 using invoicetest::cell;
 using invoicetest::closeNextWith;
 using invoicetest::enterIn;
+using invoicetest::Leave;
 using invoicetest::product;
 using invoicetest::setRow;
 using invoicing::column::code;
@@ -36,9 +37,14 @@ void addProducts()
     invoicetest::addProduct(product(QStringLiteral("00011"), QStringLiteral("Szilva"), "0", 80, QStringLiteral("AbC12")));
 }
 
-void newInvoice(const std::function<void(Tszamlaimp1 &)> &action, bool finish = true)
+void newInvoice(const std::function<void(Tszamlaimp1 &)> &action, Leave leave = Leave::Done)
 {
-    invoicetest::inEntry([] { eladasok->BitBtn2Click(); }, action, finish);
+    invoicetest::inEntry([] { eladasok->BitBtn2Click(); }, action, leave);
+}
+
+void changeInvoice(const std::function<void(Tszamlaimp1 &)> &action, Leave leave = Leave::Done)
+{
+    invoicetest::inEntry([] { eladasok->BitBtn4Click(); }, action, leave);
 }
 
 } // namespace
@@ -70,12 +76,12 @@ private Q_SLOTS:
             QCOMPARE(entry.L_nev->text(), QStringLiteral("Demó KFT "));
             QCOMPARE(entry.L_adoszam->text(), QStringLiteral("12345678-1-11"));
             QCOMPARE(entry.DBEvevonev->maxLength(), 50);
-            QCOMPARE(entry.DBEvevocim->maxLength(), 25);
-            QCOMPARE(entry.DBEvevoirszam->maxLength(), 4);
+            QCOMPARE(entry.DBEvevocim->maxLength(), 50);
+            QCOMPARE(entry.DBEvevoirszam->maxLength(), 6);
             QCOMPARE(entry.Dbe_rendmod->maxLength(), 10);
             QCOMPARE(entry.DBGrid1->columns().size(), 11);
             QCOMPARE(entry.DBGrid1->columns().at(3).pickList, (QStringList{"0", "5", "18", "25", "27"}));
-        });
+        }, Leave::Abandon);
     }
 
     void customerPicker_data()
@@ -100,11 +106,12 @@ private Q_SLOTS:
         QFETCH(QString, expectedFizmod);
         QFETCH(QString, expectedDue);
         const QString longName = QStringLiteral("Árvíztűrő Tükörfúrógép Gyártó és Forgalmazó Korlátolt Felelősségű Társaság");
+        const QString longAddress = QStringLiteral("Friedrichstraße 123, Hinterhaus, 3. Obergeschoss, Tür 7");
         invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00002")},
                                   {QStringLiteral("NEV1"), longName},
                                   {QStringLiteral("NEV2"), QStringLiteral("Üzlet")},
-                                  {QStringLiteral("CIM"), QStringLiteral("Hosszú Szőlőskert utca 122/b.")},
-                                  {QStringLiteral("IRSZAM"), QStringLiteral("1234")},
+                                  {QStringLiteral("CIM"), longAddress},
+                                  {QStringLiteral("IRSZAM"), QStringLiteral("10115")},
                                   {QStringLiteral("VAROS"), QStringLiteral("Győr")},
                                   {QStringLiteral("ADOSZAM"), QStringLiteral("22222222-2-22")},
                                   {QStringLiteral("FIZMOD"), customerFizmod},
@@ -128,18 +135,23 @@ private Q_SLOTS:
             QCOMPARE(entry.DBcfizmod->text(), expectedFizmod);
             QCOMPARE(entry.dbe_fizhat->text(), expectedDue);
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00002"));
+            QCOMPARE(entry.DBEvevoirszam->text(), QStringLiteral("10115"));
             QCOMPARE(entry.focusWidget(), entry.Dbe_rendmod);
+            invoicetest::typeALine(entry);
         });
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("FIZMOD")).toString(), expectedFizmod);
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("FIZ_HAT")).toString(), expectedDue);
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVNEV2")).toString(), QStringLiteral("Üzlet"));
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVADOSZAM")).toString(), QStringLiteral("22222222-2-22"));
-        // Cut to the header's widths in bytes, never inside a letter.
-        const QByteArray name = invoicetest::storedHeader(kod, QStringLiteral("AVNEV1")).toString().toUtf8();
-        QVERIFY(name.size() <= 50 && name.size() >= 49);
-        QVERIFY(longName.toUtf8().startsWith(name));
-        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVCIM")).toString().toUtf8().size(), 25);
+        // Cut to the header's columns in bytes, never inside a letter: the
+        // name and the address to 50, the postcode whole in its 6.
+        for (const auto &[field, whole] : {std::pair{"AVNEV1", longName}, std::pair{"AVCIM", longAddress}}) {
+            const QByteArray kept = invoicetest::storedHeader(kod, QLatin1String(field)).toString().toUtf8();
+            QVERIFY2(kept.size() <= 50 && kept.size() >= 49, field);
+            QVERIFY2(whole.toUtf8().startsWith(kept), field);
+        }
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AVIRSZAM")).toString(), QStringLiteral("10115"));
         const QDate paid = invoicetest::storedHeader(kod, QStringLiteral("TELJESITVE")).toDate();
         QCOMPARE(paid.isValid(), expectedFizmod.startsWith(QLatin1Char('K')));
     }
@@ -154,7 +166,7 @@ private Q_SLOTS:
             auto pick = closeNextWith(QStringLiteral("button2"));
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00001"));
-        });
+        }, Leave::Abandon);
     }
 
     // For a change the customer register stands on the invoice's customer
@@ -168,34 +180,25 @@ private Q_SLOTS:
         fugyfelek->table1->first();
         newInvoice([](Tszamlaimp1 &) {
             QCOMPARE(fugyfelek->table1KOD->asString(), QStringLiteral("00001"));
-        }, false);
+        }, Leave::Abandon);
         eladasok->table1->first();
-        invoicetest::inEntry([] { eladasok->BitBtn4Click(); }, [](Tszamlaimp1 &) {
+        changeInvoice([](Tszamlaimp1 &) {
             QCOMPARE(fugyfelek->table1KOD->asString(), QStringLiteral("00002"));
-        });
+        }, Leave::Abandon);
     }
 
-    void calendarButtons()
+    // Each date box with its calendar: Cancel changes nothing, OK writes the
+    // chosen day, and a text that is no date is refused whenever the box is
+    // left, "Kész" and the close box included, so it is never stored.
+    void dateBoxes_data() { invoicetest::addDateBoxCases(); }
+
+    void dateBoxes()
     {
-        newInvoice([](Tszamlaimp1 &entry) {
-            auto cancelled = closeNextWith(QStringLiteral("cancelButton"), [](QWidget &window) {
-                QCOMPARE(window.findChild<QCalendarWidget *>()->selectedDate(), QDate(2012, 6, 16));
-            });
-            testsupport::clickButton(&entry, QStringLiteral("BitBtn4"));
-            QCOMPARE(entry.dbe_teljdat->text(), QStringLiteral("2012.06.16"));
-            auto chosen = closeNextWith(QStringLiteral("okButton"), [](QWidget &window) {
-                window.findChild<QCalendarWidget *>()->setSelectedDate(QDate(2024, 5, 10));
-            });
-            testsupport::clickButton(&entry, QStringLiteral("BitBtn5"));
-            QCOMPARE(entry.dbe_szamlakelte->text(), QStringLiteral("2024.05.10"));
-            auto due = closeNextWith(QStringLiteral("cancelButton"), [](QWidget &window) {
-                QCOMPARE(window.findChild<QCalendarWidget *>()->selectedDate(), QDate(2024, 5, 10));
-            });
-            testsupport::clickButton(&entry, QStringLiteral("BitBtn6"));
-            QCOMPARE(entry.dbe_fizhat->text(), QStringLiteral("2024.05.10"));
-        });
-        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00001"), QStringLiteral("TELJ_DAT")).toString(),
-                 QStringLiteral("2012.06.16"));
+        QFETCH(QString, field);
+        QFETCH(invoicetest::DateStep, step);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, changes);
+        QCOMPARE(invoicetest::dateBoxCase(invoicetest::Invoices::Domestic, field, step, stored), changes);
     }
 
     void enterChain()
@@ -211,7 +214,7 @@ private Q_SLOTS:
             testsupport::pressEnter();
             QCOMPARE(QApplication::focusWidget(), entry.DBGrid1);
             QCOMPARE(entry.DBGrid1->selectedColumn(), code);
-        });
+        }, Leave::Abandon);
     }
 
     // The usual road of a line: code, Enter, quantity, Enter, price, Enter.
@@ -271,7 +274,7 @@ private Q_SLOTS:
 
     // A code no product begins with opens the register on its current
     // product; a row that has a quantity always opens it, and its product
-    // comes back with the quantity 1. An empty code is the beginning of every code.
+    // comes back with the quantity 1.
     void codeLookups()
     {
         newInvoice([](Tszamlaimp1 &entry) {
@@ -298,11 +301,82 @@ private Q_SLOTS:
             QCOMPARE(cell(entry, invoicing::column::rate), QStringLiteral("18"));
             QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0901"));
 
-            entry.table1->moveToRow(2);
-            enterIn(entry, code);
-            QCOMPARE(cell(entry, name), QStringLiteral("Alma"));
-            QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
         });
+    }
+
+    // A stray Enter or an empty scan adds no line, and a scan never takes a
+    // row the user has begun by hand: after "Kész" the invoice holds exactly
+    // the lines the user wrote (name, quantity, price each).
+    void noLineComesUnasked_data()
+    {
+        QTest::addColumn<QList<QVariantMap>>("rows"); // rows 0, 1, ... before
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("stored");
+        const QVariantMap alma{{QStringLiteral("CIKKSZAM"), QStringLiteral("00001")},
+                               {QStringLiteral("NEV"), QStringLiteral("Alma")},
+                               {QStringLiteral("KESZLET"), 1},
+                               {QStringLiteral("EGYSEGAR"), 100},
+                               {QStringLiteral("AFA"), 27}};
+        const QVariantMap byHand{{QStringLiteral("NEV"), QStringLiteral("Szerelési díj")},
+                                 {QStringLiteral("KESZLET"), 2},
+                                 {QStringLiteral("EGYSEGAR"), 5000},
+                                 {QStringLiteral("AFA"), 27}};
+        QTest::newRow("Enter once more after a finished line") << QList<QVariantMap>{alma} << "enter after the price"
+                                                                << QStringList{"Alma 1 100"};
+        QTest::newRow("Enter on an empty code") << QList<QVariantMap>{alma} << "enter in the next code"
+                                                << QStringList{"Alma 1 100"};
+        QTest::newRow("Enter on a code of blanks") << QList<QVariantMap>{alma} << "enter in a code of blanks"
+                                                   << QStringList{"Alma 1 100"};
+        QTest::newRow("Enter in the empty barcode box") << QList<QVariantMap>{byHand} << "scan "
+                                                        << QStringList{"Szerelési díj 2 5000"};
+        QTest::newRow("a scan of blanks") << QList<QVariantMap>{byHand} << "scan   "
+                                          << QStringList{"Szerelési díj 2 5000"};
+        QTest::newRow("a scan after a line typed by hand") << QList<QVariantMap>{byHand} << "scan 5990001"
+                                                           << QStringList{"Szerelési díj 2 5000", "Alma 1 100"};
+        QTest::newRow("a scan after a row with only a quantity")
+            << QList<QVariantMap>{alma, {{QStringLiteral("KESZLET"), 3}}} << "scan 5990001"
+            << QStringList{"Alma 1 100", " 3 ", "Alma 1 100"};
+    }
+
+    void noLineComesUnasked()
+    {
+        QFETCH(QList<QVariantMap>, rows);
+        QFETCH(QString, step);
+        QFETCH(QStringList, stored);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            for (int row = 0; row < rows.size(); ++row)
+                setRow(entry, row, rows[row]);
+            if (step == QLatin1String("enter after the price")) {
+                entry.table1->moveToRow(0);
+                enterIn(entry, price);
+                QCOMPARE(entry.table1->currentRow(), 1);
+                QCOMPARE(entry.DBGrid1->selectedColumn(), code);
+                testsupport::pressEnter(entry.DBGrid1);
+            } else if (step.startsWith(QLatin1String("enter in"))) {
+                entry.table1->moveToRow(1);
+                if (step.endsWith(QLatin1String("blanks")))
+                    setRow(entry, 1, {{QStringLiteral("CIKKSZAM"), QStringLiteral("   ")}});
+                enterIn(entry, code);
+            } else {
+                entry.ed_vonalkod->setFocus();
+                testsupport::typeText(entry.ed_vonalkod, step.mid(5));
+                testsupport::pressEnter(entry.ed_vonalkod);
+            }
+            QVERIFY(invoicetest::shownTexts().isEmpty());
+            if (step.startsWith(QLatin1String("enter"))) {
+                QCOMPARE(entry.table1->currentRow(), 1);
+                QVERIFY(cell(entry, name).isEmpty());
+                QCOMPARE(entry.DBGrid1->selectedColumn(), name);
+            }
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        const QStringList names = invoicetest::storedLines(kod, QStringLiteral("NEV"));
+        const QStringList quantities = invoicetest::storedLines(kod, QStringLiteral("KESZLET"));
+        const QStringList prices = invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR"));
+        QStringList lines;
+        for (int i = 0; i < names.size(); ++i)
+            lines.append(names[i] + QLatin1Char(' ') + quantities[i] + QLatin1Char(' ') + prices[i]);
+        QCOMPARE(lines, stored);
     }
 
     // An empty product register gives no product: the row stays as it was.
@@ -316,7 +390,7 @@ private Q_SLOTS:
             QVERIFY(ui::MessageBox::shown().isEmpty());
             QVERIFY(cell(entry, name).isEmpty());
             QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
-        }, false);
+        }, Leave::Abandon);
     }
 
     // An invoice date that is no date ends the pick of a transfer customer
@@ -365,7 +439,7 @@ private Q_SLOTS:
             QCOMPARE(cell(entry, invoicing::column::name), name);
             QCOMPARE(entry.DBGrid1->selectedColumn(), column);
             QCOMPARE(invoicetest::shownTexts(), name.isEmpty() ? QStringList{"Ismeretlen vonalkód."} : QStringList());
-        }, false);
+        }, Leave::Abandon);
     }
 
     void vtszPickers()
@@ -394,7 +468,7 @@ private Q_SLOTS:
             QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
             QVERIFY(byClick.handled());
             QCOMPARE(cell(entry, invoicing::column::vtsz), QStringLiteral("0805"));
-        }, false);
+        }, Leave::Abandon);
     }
 
     void productPickerByClick()
@@ -423,7 +497,7 @@ private Q_SLOTS:
             QCOMPARE(cell(entry, name), QStringLiteral("Körte"));
             QCOMPARE(cell(entry, price), QStringLiteral("200.5"));
             QCOMPARE(cell(entry, invoicing::column::value), QStringLiteral("200.50"));
-        }, false);
+        }, Leave::Abandon);
     }
 
     // A product without a VAT rate cannot fill a line: the error report.
@@ -437,7 +511,7 @@ private Q_SLOTS:
             QCOMPARE(ui::MessageBox::shown().first().kind, ui::MessageBox::Kind::ErrorReport);
             QCOMPARE(entry.table1->state(), dbase::DataSetState::Edit);
             entry.table1->cancel();
-        }, false);
+        }, Leave::Abandon);
     }
 
     void barcodeBox_data()
@@ -469,15 +543,17 @@ private Q_SLOTS:
                 QCOMPARE(entry.DBGrid1->cellText(1, invoicing::column::name), QStringLiteral("Kézzel írt"));
                 return;
             }
-            // The first row without a product code is overwritten.
-            QCOMPARE(entry.table1->currentRow(), 1);
+            // The first wholly empty row takes it; the row typed by hand stays.
+            QCOMPARE(entry.table1->currentRow(), 2);
+            QCOMPARE(entry.DBGrid1->cellText(1, invoicing::column::name), QStringLiteral("Kézzel írt"));
+            QCOMPARE(entry.DBGrid1->cellText(1, quantity), QStringLiteral("4"));
             QCOMPARE(cell(entry, invoicing::column::name), name);
             QCOMPARE(cell(entry, quantity), QStringLiteral("1"));
             QCOMPARE(entry.DBGrid1->selectedColumn(), quantity);
             QCOMPARE(QApplication::focusWidget(), entry.DBGrid1);
             QVERIFY(!adat->tcikktorzs->isActive());
             QCOMPARE(fforaktar->table1KOD->asString(), QStringLiteral("00002"));
-        }, false);
+        }, Leave::Abandon);
     }
 
     void twoScansAndAFullTable()
@@ -496,7 +572,7 @@ private Q_SLOTS:
             testsupport::pressEnter(entry.ed_vonalkod);
             QCOMPARE(entry.ed_vonalkod->text(), QStringLiteral("5990001"));
             QVERIFY(invoicetest::shownTexts().isEmpty());
-        }, false);
+        }, Leave::Abandon);
     }
 
     void totals_data()
@@ -517,6 +593,7 @@ private Q_SLOTS:
                                               << QStringList{"14", "0", "    14.00"} << QVariantList{14, 0, 14.0, 14.0, 0};
         QTest::newRow("reversal") << QList<QVariantList>{{12.5, -1, 0}, {100, -1, 27}} << true
                                   << QStringList{"-113", "-27", "  -140.00"} << QVariantList{-113, -27, -140.0, -13.0, -100};
+        // Totalled, but no invoice to store: it has no line.
         QTest::newRow("blank rows") << QList<QVariantList>{} << false << QStringList{"0", "0", "     0.00"}
                                     << QVariantList{0, 0, 0.0, 0.0, 0};
         QTest::newRow("a rate without its own sum") << QList<QVariantList>{{100, 1, 20}, {10, 1, 0}} << false
@@ -554,7 +631,11 @@ private Q_SLOTS:
             QCOMPARE(entry.table1KOD->asString(), QStringLiteral("2012-00001"));
             // The boxes show the stored totals.
             QCOMPARE(entry.edalap->text(), format::formatFloat(QStringLiteral("0.00"), stored[0].toDouble()));
-        });
+        }, rows.isEmpty() ? Leave::Abandon : Leave::Done);
+        if (rows.isEmpty()) {
+            QVERIFY(invoicetest::storedNumbers().isEmpty());
+            return;
+        }
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("SZAMLFT")).toDouble(), stored[0].toDouble());
         QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("AFA_ERTEK")).toDouble(), stored[1].toDouble());
@@ -564,17 +645,136 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")).size(), rows.size());
     }
 
-    // "Kész" on rows that all have no quantity removes every row.
-    void doneRemovesEveryRowWithoutQuantity()
+    // An invoice without a line (a row with a quantity) cannot be finished,
+    // neither by "Kész" nor by the close box: the window says so and stays
+    // as it was, and "Mégsem" abandons it. With a line, "Kész" removes the
+    // rows without a quantity; the close box, which skips that clean-up,
+    // stores every row the user began.
+    void invoiceWithoutALine_data()
     {
-        newInvoice([](Tszamlaimp1 &entry) {
-            setRow(entry, 3, {{QStringLiteral("NEV"), QStringLiteral("Ingyen")}, {QStringLiteral("KESZLET"), 0}});
-            QPointer<Tszamlaimp1> window(&entry);
-            testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+        QTest::addColumn<QList<QVariantMap>>("rows"); // row 3, row 5
+        QTest::addColumn<Leave>("leave");
+        QTest::addColumn<QStringList>("stored"); // names; none: refused
+        const QVariantMap free{{QStringLiteral("NEV"), QStringLiteral("Ingyen")}, {QStringLiteral("KESZLET"), 0}};
+        const QVariantMap line{{QStringLiteral("NEV"), QStringLiteral("Tétel")}, {QStringLiteral("KESZLET"), 1},
+                               {QStringLiteral("EGYSEGAR"), 10}};
+        QTest::newRow("nothing typed, Kész") << QList<QVariantMap>{} << Leave::Done << QStringList();
+        QTest::newRow("nothing typed, close box") << QList<QVariantMap>{} << Leave::CloseBox << QStringList();
+        QTest::newRow("no quantity, Kész") << QList<QVariantMap>{free} << Leave::Done << QStringList();
+        QTest::newRow("no quantity, close box") << QList<QVariantMap>{free} << Leave::CloseBox << QStringList();
+        QTest::newRow("a line, Kész") << QList<QVariantMap>{free, line} << Leave::Done << QStringList{"Tétel"};
+        QTest::newRow("a line, close box") << QList<QVariantMap>{free, line} << Leave::CloseBox
+                                           << QStringList{"Ingyen", "Tétel"};
+    }
+
+    void invoiceWithoutALine()
+    {
+        QFETCH(QList<QVariantMap>, rows);
+        QFETCH(Leave, leave);
+        QFETCH(QStringList, stored);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            for (int i = 0; i < rows.size(); ++i)
+                setRow(entry, 3 + 2 * i, rows[i]);
+            if (leave == Leave::Done)
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            else
+                entry.close();
+            if (!stored.isEmpty())
+                return;
+            QVERIFY(entry.isVisible());
+            QCOMPARE(invoicetest::shownTexts(),
+                     QStringList{"A számlán nincs egy tétel sem. Írjon be legalább egy tételt mennyiséggel, vagy a "
+                                 "„Mégsem” gombbal vesse el a számlát."});
+            QCOMPARE(entry.table1->rowCount(), 80);
+            QCOMPARE(eladasok->table1->state(), dbase::DataSetState::Insert);
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
             QVERIFY(!entry.isVisible());
-            QCOMPARE(entry.table1->rowCount(), 0);
         });
-        QVERIFY(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KOD")).isEmpty());
+        if (stored.isEmpty()) {
+            QVERIFY(invoicetest::storedNumbers().isEmpty());
+            QCOMPARE(eladasok->muvelet, QStringLiteral("xxx"));
+            return;
+        }
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("NEV")), stored);
+    }
+
+    // A price still in the cell editor is written whichever way the window
+    // is closed, and the totals count it; a text its field refuses keeps the
+    // window open on the editor. "Mégsem" drops it.
+    void priceLeftInTheCellEditor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Leave>("leave");
+        QTest::addColumn<QStringList>("changes"); // beside the totals
+        const QStringList written{"1.EGYSEGAR: 100 -> 250", "SZAMLFT: 200 -> 500"};
+        QTest::newRow("Kész") << "250" << Leave::Done << written;
+        QTest::newRow("close box") << "250" << Leave::CloseBox << written;
+        QTest::newRow("Mégsem") << "250" << Leave::Abandon << QStringList();
+        QTest::newRow("letters, Kész") << "sok" << Leave::Done << QStringList();
+        QTest::newRow("letters, close box") << "sok" << Leave::CloseBox << QStringList();
+    }
+
+    void priceLeftInTheCellEditor()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Leave, leave);
+        QFETCH(QStringList, changes);
+        const QString kod = invoicetest::enterInvoice(); // 2 × 100 at 27
+        const QVariantMap before = invoicetest::storedInvoice(kod);
+        changeInvoice([&](Tszamlaimp1 &entry) {
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
+            entry.DBGrid1->setFocus();
+            entry.table1->moveToRow(0);
+            entry.DBGrid1->setSelectedColumn(price);
+            testsupport::typeText(entry.DBGrid1, typed);
+            QVERIFY(entry.DBGrid1->isEditing());
+            if (leave == Leave::Done)
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn1"));
+            else if (leave == Leave::CloseBox)
+                entry.close();
+            else
+                testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+            if (typed == QLatin1String("250")) {
+                QVERIFY(!entry.isVisible());
+                QVERIFY(invoicetest::shownTexts().isEmpty());
+                return;
+            }
+            QVERIFY(entry.isVisible());
+            QCOMPARE(invoicetest::shownTexts(), QStringList{"„sok” nem érvényes szám."});
+            QVERIFY(entry.DBGrid1->isEditing());
+            QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+        });
+        QStringList changed;
+        for (const QString &change : invoicetest::differences(before, invoicetest::storedInvoice(kod))) {
+            // The other totals follow the net, as the totals make them.
+            if (!change.startsWith(QLatin1String("AFA_ERTEK")) && !change.startsWith(QLatin1String("MINDOSSZES"))
+                && !change.startsWith(QLatin1String("ALAP")))
+                changed.append(change);
+        }
+        QCOMPARE(changed, changes);
+    }
+
+    // Letters in a total box: "Számol", "Kész" and the close box say what is
+    // wrong and put the focus on it, the text kept for mending; "Mégsem"
+    // always abandons the change, the stored invoice untouched.
+    void lettersInATotalBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button"); // empty: the close box
+        for (const char *box : {"edalap", "edafa", "edmindosszesen"}) {
+            for (const auto &[button, name] : {std::pair{"BBTmennyi", "Számol"}, std::pair{"BitBtn1", "Kész"},
+                                               std::pair{"BitBtn2", "Mégsem"}, std::pair{"", "close box"}})
+                QTest::addRow("%s, %s", box, name) << QString::fromLatin1(box) << QString::fromLatin1(button);
+        }
+    }
+
+    void lettersInATotalBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        QCOMPARE(invoicetest::lettersInANumberBox(invoicetest::Invoices::Domestic, box, button), QStringList());
     }
 
     // "Mégsem" after lines were typed leaves them in the work table; nothing is stored.

@@ -8,6 +8,7 @@
 #include "platform/format/Formats.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/MessageBox.h"
+#include "registers/Uraktar.h"
 #include "registers/Uugyfelek.h"
 #include "tests/invoicing/InvoiceTestSupport.h"
 #include "tests/support/ui/GuiTest.h"
@@ -22,6 +23,7 @@ using invoicetest::cell;
 using invoicetest::closeNextWith;
 using invoicetest::enterIn;
 using invoicetest::Invoices;
+using invoicetest::Leave;
 using invoicetest::retype;
 using invoicetest::setRow;
 namespace column = invoicing::column;
@@ -35,9 +37,9 @@ QVariant stored(const char *field)
     return invoicetest::storedHeader(kod, QLatin1String(field), foreign);
 }
 
-void newInvoice(const std::function<void(Tszamlaimp1_deviza &)> &action, bool finish = true)
+void newInvoice(const std::function<void(Tszamlaimp1_deviza &)> &action, Leave leave = Leave::Done)
 {
-    invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn2Click(); }, action, finish);
+    invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn2Click(); }, action, leave);
 }
 
 QStringList items(const QComboBox &box)
@@ -102,7 +104,7 @@ private Q_SLOTS:
                 labels.append(label->text());
             for (const char *label : {"Nyelv", "Árfolyam", "Devizakód", "Bankszámlaszám"})
                 QVERIFY2(labels.contains(QString::fromUtf8(label)), label);
-        });
+        }, Leave::Abandon);
     }
 
     // The bank account list offers the configured account only, whatever
@@ -112,7 +114,7 @@ private Q_SLOTS:
         invoicetest::addInvoice({{QStringLiteral("KOD"), kod},
                                  {QStringLiteral("DATUM"), QStringLiteral("2012.03.15")},
                                  {QStringLiteral("BANK"), QStringLiteral("AT61 1904 3002 3457 3201")}},
-                                {}, foreign);
+                                {{QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), 1, 25}}, foreign);
         invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn4Click(); }, [](Tszamlaimp1_deviza &entry) {
             QCOMPARE(items(*entry.ed_bank), QStringList{euAccount});
             QCOMPARE(entry.ed_bank->text(), QStringLiteral("AT61 1904 3002 3457 3201"));
@@ -145,14 +147,12 @@ private Q_SLOTS:
             testsupport::pressEnter();
             QCOMPARE(QApplication::focusWidget(), entry.DBGrid1);
             QCOMPARE(entry.DBGrid1->selectedColumn(), column::code);
-        });
+        }, Leave::Abandon);
     }
 
     // The due date of a transfer customer counts from the date the
     // invoice-date box shows, confirmed there or not, and goes into the
     // due-date box as typed text does: the header has it once the box writes.
-    // (The customer register, taking the focus when it opens, already makes
-    // the invoice-date box store what it holds.)
     void dueDateOfATransferCustomer_data()
     {
         QTest::addColumn<QString>("invoiceDate");
@@ -194,6 +194,7 @@ private Q_SLOTS:
             // Shown as typed: the header has it once the box writes.
             QCOMPARE(entry.dbefizhat->hasPendingEdit(), !dueDate.isEmpty());
             QCOMPARE(eladasok_deviza->table1->fieldByName(QStringLiteral("FIZ_HAT"))->asString(), today);
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(stored("FIZ_HAT").toString(), due);
         QCOMPARE(stored("DATUM").toString(), invoiceDate);
@@ -220,32 +221,91 @@ private Q_SLOTS:
         });
     }
 
-    // 27 is not offered by the rate column's list, but it can be typed, and
-    // a product of rate 27 fills a line with it.
-    void rate27()
+    // A line filled from a product on a euro invoice at 392.5 Ft/EUR, by its
+    // code, by the product register or by its barcode: the forint sale price
+    // converted at the invoice's rate, to the cent, and the product's VAT
+    // rate when this window offers it. A rate it does not offer (the
+    // domestic 27) is left for the user, the rate column selected; 27 can be
+    // typed there. A product without a price leaves the price to be typed.
+    void productFillOnAEuroInvoice_data()
     {
-        newInvoice([](Tszamlaimp1_deviza &entry) {
-            entry.table1->first();
-            entry.DBGrid1->setFocus();
-            entry.DBGrid1->setSelectedColumn(column::code);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
-            testsupport::pressEnter();
-            QCOMPARE(cell(entry, column::name), QStringLiteral("Tokaji aszú"));
-            QCOMPARE(cell(entry, column::rate), QStringLiteral("27"));
-            QCOMPARE(cell(entry, column::price), QStringLiteral("25"));
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("rate"); // as filled
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<int>("column");   // where the user goes on
+        QTest::addColumn<QString>("typedRate");
+        QTest::addColumn<QStringList>("line"); // stored AFA, EGYSEGAR
+        QTest::addColumn<double>("vat");
+        for (const char *way : {"code", "register", "barcode"}) {
+            QTest::addRow("domestic rate, by %s", way) << way << "00003" << "" << "122.27" << column::rate << "27"
+                                                       << QStringList{"27", "122.27"} << 33.01;
+            QTest::addRow("offered rate, by %s", way) << way << "00004" << "5" << "2.55" << column::quantity << ""
+                                                      << QStringList{"5", "2.55"} << 0.13;
+            QTest::addRow("no price, by %s", way) << way << "00005" << "0" << "" << column::quantity << ""
+                                                  << QStringList{"0", ""} << 0.0;
+        }
+    }
 
-            setRow(entry, 1, {{QStringLiteral("NEV"), QStringLiteral("Szállítás")},
-                              {QStringLiteral("KESZLET"), 1},
-                              {QStringLiteral("EGYSEGAR"), 10}});
+    void productFillOnAEuroInvoice()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, product);
+        QFETCH(QString, rate);
+        QFETCH(QString, price);
+        QFETCH(int, column);
+        QFETCH(QString, typedRate);
+        QFETCH(QStringList, line);
+        QFETCH(double, vat);
+        invoicetest::addProduct(invoicetest::product(QStringLiteral("00003"), QStringLiteral("Tokaji 6 puttonyos"), "27",
+                                                     47990, QStringLiteral("5990003")));
+        invoicetest::addProduct(invoicetest::product(QStringLiteral("00004"), QStringLiteral("Útikönyv"), "5", 1000,
+                                                     QStringLiteral("5990004")));
+        invoicetest::addProduct(invoicetest::product(QStringLiteral("00005"), QStringLiteral("Minta"), "0", 0,
+                                                     QStringLiteral("5990005")));
+        newInvoice([&](Tszamlaimp1_deviza &entry) {
+            retype(entry.ed_arfolyam, QStringLiteral("392.5"));
+            retype(entry.ed_devizakod->lineEdit(), QStringLiteral("EUR"));
             entry.DBGrid1->setFocus();
-            entry.DBGrid1->setSelectedColumn(column::rate);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("27"));
-            testsupport::pressEnter();
-            QCOMPARE(cell(entry, column::rate), QStringLiteral("27"));
+            entry.table1->first();
+            if (way == QLatin1String("code")) {
+                entry.DBGrid1->setSelectedColumn(column::code);
+                testsupport::typeText(entry.DBGrid1, product);
+                testsupport::pressEnter();
+            } else if (way == QLatin1String("register")) {
+                auto picked = closeNextWith(QStringLiteral("button1"), [&](QWidget &) {
+                    fforaktar->table1->locate(QStringLiteral("KOD"), product, {});
+                });
+                entry.DBGrid1->setSelectedColumn(column::code);
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(0, column::code));
+                QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+                QVERIFY(picked.handled());
+            } else {
+                testsupport::typeText(entry.ed_vonalkod, QStringLiteral("599") + product.right(4));
+                testsupport::pressEnter(entry.ed_vonalkod);
+            }
+            QCOMPARE(entry.table1->currentRow(), 0);
+            QCOMPARE(cell(entry, column::code), product);
+            QCOMPARE(cell(entry, column::rate), rate);
+            QCOMPARE(cell(entry, column::price), price);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+            if (!typedRate.isEmpty()) {
+                QVERIFY(QTest::qWaitForWindowActive(&entry));
+                entry.DBGrid1->setFocus();
+                testsupport::typeText(entry.DBGrid1, typedRate);
+                testsupport::pressEnter();
+                QCOMPARE(cell(entry, column::rate), typedRate);
+            }
         });
-        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("AFA"), foreign), (QStringList{"27", "27"}));
-        QCOMPARE(stored("ALAP27").toDouble(), 35.0);
-        QCOMPARE(stored("AFA_ERTEK").toDouble(), 9.45); // to the cent
+        QCOMPARE(stored("DEVIZAKOD").toString(), QStringLiteral("EUR"));
+        QCOMPARE(stored("ARFOLYAM").toDouble(), 392.5);
+        QCOMPARE((QStringList{invoicetest::storedLines(kod, QStringLiteral("AFA"), foreign).value(0),
+                              invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR"), foreign).value(0)}),
+                 line);
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), QStringList{"1"});
+        // The VAT of the line's rate, to the cent.
+        QCOMPARE(stored("AFA_ERTEK").toDouble(), vat);
     }
 
     // The foreign-currency totals: to the cent, whatever the rounding option
@@ -334,6 +394,36 @@ private Q_SLOTS:
         QCOMPARE(stored("MINDOSSZES").toDouble(), 127.0);
     }
 
+    // The date boxes and their calendars, as in the domestic window.
+    void dateBoxes_data() { invoicetest::addDateBoxCases(); }
+
+    void dateBoxes()
+    {
+        QFETCH(QString, field);
+        QFETCH(invoicetest::DateStep, step);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, changes);
+        QCOMPARE(invoicetest::dateBoxCase(foreign, field, step, stored), changes);
+    }
+
+    // Letters in the exchange rate: "Számol", "Kész" and the close box say
+    // what is wrong and put the focus on it; "Mégsem" always abandons the
+    // change, the stored invoice untouched.
+    void lettersInTheExchangeRate_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the close box
+        QTest::newRow("Számol") << "BBTmennyi";
+        QTest::newRow("Kész") << "BitBtn1";
+        QTest::newRow("Mégsem") << "BitBtn2";
+        QTest::newRow("close box") << "";
+    }
+
+    void lettersInTheExchangeRate()
+    {
+        QFETCH(QString, button);
+        QCOMPARE(invoicetest::lettersInANumberBox(foreign, QStringLiteral("ed_arfolyam"), button), QStringList());
+    }
+
     // Language, rate and currency typed or chosen reach the header.
     void currencyFields()
     {
@@ -345,6 +435,7 @@ private Q_SLOTS:
             entry.ed_devizakod->view()->setCurrentIndex(entry.ed_devizakod->model()->index(1, 0));
             testsupport::pressEnter(entry.ed_devizakod->view());
             entry.Dbe_rendmod->setFocus();
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(stored("NYELV").toString(), QStringLiteral("Német"));
         QCOMPARE(stored("ARFOLYAM").toDouble(), 310.5);

@@ -109,8 +109,9 @@ private Q_SLOTS:
             invoicetest::addInvoice(header(kod), {}, Invoices::Domestic);
         for (const QString &kod : foreignNumbers)
             invoicetest::addInvoice(header(kod), {}, foreign);
-        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn2Click(); }, [&](Tszamlaimp1_deviza &) {
+        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn2Click(); }, [&](Tszamlaimp1_deviza &entry) {
             QCOMPARE(eladasok_deviza->table1KOD->asString(), expected);
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(invoicetest::storedNumbers(foreign), foreignNumbers + QStringList{expected});
         QCOMPARE(invoicetest::storedNumbers(Invoices::Domestic), domestic);
@@ -130,6 +131,7 @@ private Q_SLOTS:
             QCOMPARE(entry.DBcfizmod->text(), QStringLiteral("Készpénz"));
             QCOMPARE(entry.dbeszamlakelte->text(), today);
             QCOMPARE(entry.table1->rowCount(), 80);
+            invoicetest::typeALine(entry);
         });
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(stored(kod, "NYELV").toString(), QStringLiteral("Angol"));
@@ -192,7 +194,7 @@ private Q_SLOTS:
                                 {{QStringLiteral("00001"), QStringLiteral("Egy"), 1, 12.5, 0},
                                  {QStringLiteral("00002"), QStringLiteral("Kettő"), 2, 100, 27}},
                                 foreign);
-        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn5Click(); }, [](Tszamlaimp1_deviza &) {}, false);
+        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn5Click(); }, [](Tszamlaimp1_deviza &) {}, invoicetest::Leave::CloseBox);
         const QString kod = QStringLiteral("2012-00008");
         QCOMPARE(invoicetest::storedNumbers(foreign), (QStringList{"2012-00007", "2012-00008"}));
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET"), foreign), (QStringList{"-1", "-2"}));
@@ -323,7 +325,9 @@ private Q_SLOTS:
         QCOMPARE(r.table1brutto_ertek->asFloat(), szamlft.toDouble() + afaErtek.toDouble());
     }
 
-    // The payment box shows and keeps the text; the date it gives decides the paid mark.
+    // The payment box shows and keeps the text; the date it gives decides
+    // the paid mark. A text that is no date is refused, the recorded payment
+    // kept; an emptied box clears it.
     void paymentBox_data()
     {
         QTest::addColumn<QString>("fizmod");
@@ -331,11 +335,15 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("a date in short form") << "Átutalás" << "2012.4.3" << QDate(2012, 4, 3) << "2012.4.3" << "F";
-        QTest::newRow("a date") << "Átutalás" << "2012.04.30" << QDate(2012, 4, 30) << "2012.04.30" << "F";
-        QTest::newRow("no date") << "Átutalás" << "xyz" << QDate(1900, 1, 1) << "" << "";
-        QTest::newRow("no date, cash") << "Készpénz" << "xyz" << QDate(1900, 1, 1) << "" << "F";
-        QTest::newRow("left empty") << "Átutalás" << "" << QDate(1900, 1, 1) << "" << "";
+        QTest::addColumn<bool>("refused");
+        const QDate recorded(2011, 1, 1);
+        QTest::newRow("a date in short form") << "Átutalás" << "2012.4.3" << QDate(2012, 4, 3) << "2012.4.3" << "F"
+                                              << false;
+        QTest::newRow("a date") << "Átutalás" << "2012.04.30" << QDate(2012, 4, 30) << "2012.04.30" << "F" << false;
+        QTest::newRow("no date") << "Átutalás" << "xyz" << recorded << "2011.01.01" << "F" << true;
+        QTest::newRow("no date, cash") << "Készpénz" << "xyz" << recorded << "2011.01.01" << "F" << true;
+        QTest::newRow("emptied") << "Átutalás" << "" << QDate() << "" << "" << false;
+        QTest::newRow("emptied, cash") << "Készpénz" << "" << QDate() << "" << "F" << false;
     }
 
     void paymentBox()
@@ -345,33 +353,69 @@ private Q_SLOTS:
         QFETCH(QDate, date);
         QFETCH(QString, text);
         QFETCH(QString, mark);
-        QVariantMap paid = header(QStringLiteral("2012-00011"), fizmod);
+        QFETCH(bool, refused);
+        const QString kod = QStringLiteral("2012-00011");
+        QVariantMap paid = header(kod, fizmod);
+        paid.insert(QStringLiteral("TELJESITVE"), QDate(2011, 1, 1));
         paid.insert(QStringLiteral("STELJESITV"), QStringLiteral("2011.01.01"));
         invoicetest::addInvoice(paid, {}, foreign);
+        const QVariantMap before = invoicetest::storedInvoice(kod, foreign);
         QCOMPARE(eladasok_deviza->DBE_teljesitve->text(), QStringLiteral("2011.01.01"));
         typePaymentDate(typed);
-        const QString kod = QStringLiteral("2012-00011");
         QCOMPARE(stored(kod, "TELJESITVE").toDate(), date);
         QCOMPARE(stored(kod, "STELJESITV").toString(), text);
         QCOMPARE(eladasok_deviza->DBE_teljesitve->text(), text);
         QCOMPARE(eladasok_deviza->DBGrid2->cellText(0, 7), mark);
         QCOMPARE(eladasok_deviza->table1->state(), dbase::DataSetState::Browse);
-        QVERIFY(ui::MessageBox::shown().isEmpty());
+        QCOMPARE(ui::MessageBox::shown().size(), refused ? 1 : 0);
+        if (refused)
+            QVERIFY(ui::MessageBox::lastText().startsWith(QStringLiteral("„xyz” nem érvényes dátum.")));
+        // Nothing but the payment date and its text copy changes.
+        for (const QString &change : invoicetest::differences(before, invoicetest::storedInvoice(kod, foreign)))
+            QVERIFY2(change.startsWith(QLatin1String("TELJESITVE:")) || change.startsWith(QLatin1String("STELJESITV:")),
+                     qPrintable(change));
     }
 
+    // "Beérkezett" stands on today for an unpaid invoice; OK writes the date
+    // and its text copy, Cancel afterwards changes neither.
     void paymentCalendarWritesBoth()
     {
         invoicetest::addInvoice(header(QStringLiteral("2012-00011")), {}, foreign);
-        auto calendar = testsupport::whenModal([](QWidget &window) {
-            window.findChild<QCalendarWidget *>()->setSelectedDate(QDate(2012, 5, 2));
-            testsupport::clickButton(&window, QStringLiteral("okButton"));
-        });
-        eladasok_deviza->BitBtn7Click();
-        QVERIFY(calendar.handled());
+        const auto pick = [](const QDate &opensOn, const QString &button) {
+            auto calendar = testsupport::whenModal([&](QWidget &window) {
+                auto *days = window.findChild<QCalendarWidget *>();
+                QCOMPARE(days->selectedDate(), opensOn);
+                QVERIFY(days->isNavigationBarVisible());
+                days->setSelectedDate(opensOn == QDate(2012, 5, 2) ? QDate(2011, 1, 1) : QDate(2012, 5, 2));
+                testsupport::clickButton(&window, button);
+            });
+            eladasok_deviza->BitBtn7Click();
+            QVERIFY(calendar.handled());
+        };
+        pick(QDate::currentDate(), QStringLiteral("okButton"));
+        pick(QDate(2012, 5, 2), QStringLiteral("cancelButton"));
         QCOMPARE(stored(QStringLiteral("2012-00011"), "TELJESITVE").toDate(), QDate(2012, 5, 2));
         QCOMPARE(stored(QStringLiteral("2012-00011"), "STELJESITV").toString(), QStringLiteral("2012.05.02"));
         QCOMPARE(eladasok_deviza->DBE_teljesitve->text(), QStringLiteral("2012.05.02"));
         QCOMPARE(eladasok_deviza->table1cteljesitve->asString(), QStringLiteral("F"));
+    }
+
+    // A cash invoice changed to transfer loses the payment date the cash
+    // rule gave it, and its text copy.
+    void cashInvoiceChangedToTransfer()
+    {
+        const QString kod = invoicetest::enterInvoice({{QStringLiteral("DATUM"), QStringLiteral("2012.06.01")}}, foreign);
+        QCOMPARE(stored(kod, "STELJESITV").toString(), QStringLiteral("2012.06.01"));
+        const QVariantMap before = invoicetest::storedInvoice(kod, foreign);
+        invoicetest::inForeignEntry([] { eladasok_deviza->BitBtn4Click(); }, [](Tszamlaimp1_deviza &entry) {
+            entry.DBcfizmod->setFocus();
+            entry.DBcfizmod->lineEdit()->selectAll();
+            testsupport::typeText(entry.DBcfizmod, QStringLiteral("Átutalás"));
+            entry.Dbe_rendmod->setFocus();
+        });
+        QCOMPARE(invoicetest::differences(before, invoicetest::storedInvoice(kod, foreign)),
+                 (QStringList{"FIZMOD: Készpénz -> Átutalás", "STELJESITV: 2012.06.01 -> ", "TELJESITVE: 2012-06-01 -> "}));
+        QCOMPARE(eladasok_deviza->table1cteljesitve->asString(), QString());
     }
 
     // Saving an invoice: a cash invoice is paid on its date, and the text
@@ -398,6 +442,7 @@ private Q_SLOTS:
             entry.dbeszamlakelte->selectAll();
             testsupport::typeText(entry.dbeszamlakelte, QStringLiteral("2012.06.01"));
             entry.Dbe_rendmod->setFocus();
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(stored(QStringLiteral("2012-00001"), "TELJESITVE").toDate(), date);
         QCOMPARE(stored(QStringLiteral("2012-00001"), "STELJESITV").toString(), text);

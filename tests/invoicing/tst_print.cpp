@@ -498,6 +498,27 @@ private Q_SLOTS:
         QVERIFY(reporttest::pdfText(m_cups.outputFile()).contains(QStringLiteral("1. hiteles másolat.")));
     }
 
+    // A double-click on "Számláz" prints once: one job, the counter 1, the
+    // original's label on the page and not spent twice.
+    void doubleClickPrintsOnce()
+    {
+        settings::leporello = true;
+        settings::peldanysz = 2;
+        invoicetest::addInvoice(invoice(QStringLiteral("2012-00003")), invoiceLines);
+        const int jobs = m_cups.completedJobs();
+        m_cups.clearOutput();
+        eladasok->show();
+        QVERIFY(QTest::qWaitForWindowActive(eladasok));
+        QWidget *button = eladasok->BitBtn3;
+        QTest::mouseDClick(eladasok->windowHandle(), Qt::LeftButton, {},
+                           button->mapTo(eladasok, button->rect().center()));
+        QVERIFY2(m_cups.waitForOutput(60000), qPrintable(m_cups.log()));
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+        QCOMPARE(m_cups.completedJobs(), jobs + 1);
+        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00003"), QStringLiteral("POTL_FT")).toDouble(), 1.0);
+        QVERIFY(reporttest::pdfText(m_cups.outputFile()).contains(QStringLiteral("Eredeti példány.")));
+    }
+
     // The preview counts and locks nothing, and leaves the next print's label alone.
     void previewCountsNothing()
     {
@@ -893,7 +914,8 @@ private Q_SLOTS:
         QVERIFY(invoicetest::copyTemplate(QStringLiteral("szamla_en.lrf")));
         settings::leporello = true;
         settings::peldanysz = 2;
-        invoicetest::addProduct(invoicetest::product(QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), "27", 25));
+        // 7500 Ft is 25 EUR at 300; the domestic rate is not taken.
+        invoicetest::addProduct(invoicetest::product(QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), "27", 7500));
         invoicetest::addCustomer({{QStringLiteral("KOD"), QStringLiteral("00001")},
                                   {QStringLiteral("NEV1"), QStringLiteral("Wiener Hof GmbH")},
                                   {QStringLiteral("VAROS"), QStringLiteral("Wien")},
@@ -911,6 +933,10 @@ private Q_SLOTS:
             testsupport::pressEnter(); // on to the lines
             testsupport::typeText(QStringLiteral("00001"));
             testsupport::pressEnter();
+            testsupport::typeText(QStringLiteral("27")); // the rate the line waits for
+            testsupport::pressEnter();
+            const QRect quantity = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(0, invoicing::column::quantity));
+            QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, quantity.center());
             testsupport::typeText(QStringLiteral("4"));
             testsupport::pressEnter();
             testsupport::pressEnter(); // the price the product gave

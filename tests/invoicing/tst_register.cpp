@@ -95,6 +95,7 @@ private Q_SLOTS:
             QCOMPARE(entry.table1->rowCount(), 80);
             QCOMPARE(entry.DBGrid1->cellText(0, 0), QStringLiteral("1"));
             QCOMPARE(entry.DBGrid1->cellText(79, 0), QStringLiteral("80"));
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(invoicetest::storedNumbers(), stored + QStringList{expected});
         QVERIFY(invoicetest::storedHeader(expected, QStringLiteral("EGYEDIVEVO")).toBool());
@@ -166,6 +167,7 @@ private Q_SLOTS:
             entry.dbe_szamlakelte->selectAll();
             testsupport::typeText(entry.dbe_szamlakelte, QStringLiteral("2012.03.15"));
             entry.Dbe_rendmod->setFocus();
+            invoicetest::typeALine(entry);
         });
         QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00001"), QStringLiteral("FIZMOD")).toString(), fizmod);
         QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00001"), QStringLiteral("TELJESITVE")).toDate(), paid);
@@ -332,7 +334,7 @@ private Q_SLOTS:
     void closeBoxFilesLinesUnderTheNewNumber()
     {
         invoicetest::addInvoice(header(QStringLiteral("2012-00007")), lines(3));
-        invoicetest::inEntry([] { eladasok->BitBtn5Click(); }, [](Tszamlaimp1 &) {}, false);
+        invoicetest::inEntry([] { eladasok->BitBtn5Click(); }, [](Tszamlaimp1 &) {}, invoicetest::Leave::CloseBox);
         QCOMPARE(invoicetest::storedNumbers(), (QStringList{"2012-00007", "2012-00008"}));
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00008"), QStringLiteral("KESZLET")),
                  (QStringList{"-1", "-2", "-3"}));
@@ -366,56 +368,181 @@ private Q_SLOTS:
         QVERIFY(!szamlaimp1);
     }
 
+    // The payment box: a date records the payment, an emptied box clears it,
+    // and a text that is no date is refused with a message, the recorded
+    // payment kept. Only the payment date ever changes.
     void paymentBox_data()
     {
         QTest::addColumn<QString>("fizmod");
+        QTest::addColumn<QDate>("recorded");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("stored");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("a date") << "Átutalás" << "2012.04.30" << QDate(2012, 4, 30) << "F";
-        QTest::newRow("another form") << "Átutalás" << "30.04.2012" << QDate(1900, 1, 1) << "";
-        QTest::newRow("another form, cash") << "Készpénz" << "30.04.2012" << QDate(1900, 1, 1) << "F";
-        QTest::newRow("left empty") << "Átutalás" << "" << QDate(1900, 1, 1) << "";
+        QTest::addColumn<bool>("refused");
+        const QDate paid(2012, 5, 2);
+        QTest::newRow("a date") << "Átutalás" << QDate() << "2012.04.30" << QDate(2012, 4, 30) << "F" << false;
+        QTest::newRow("another date") << "Átutalás" << paid << "2012.04.30" << QDate(2012, 4, 30) << "F" << false;
+        QTest::newRow("another form") << "Átutalás" << paid << "30.04.2012" << paid << "F" << true;
+        QTest::newRow("an impossible date") << "Átutalás" << paid << "2026.13.45" << paid << "F" << true;
+        QTest::newRow("letters, unpaid") << "Átutalás" << QDate() << "xyz" << QDate() << "" << true;
+        QTest::newRow("emptied") << "Átutalás" << paid << "" << QDate() << "" << false;
+        QTest::newRow("emptied, cash") << "Készpénz" << paid << "" << QDate() << "F" << false;
     }
 
     void paymentBox()
     {
         QFETCH(QString, fizmod);
+        QFETCH(QDate, recorded);
         QFETCH(QString, typed);
         QFETCH(QDate, stored);
         QFETCH(QString, mark);
-        invoicetest::addInvoice(header(QStringLiteral("2012-00011"), fizmod));
+        QFETCH(bool, refused);
+        const QString kod = QStringLiteral("2012-00011");
+        QVariantMap invoice = header(kod, fizmod);
+        invoice.insert(QStringLiteral("TELJESITVE"), recorded);
+        invoicetest::addInvoice(invoice, lines(1));
+        const QVariantMap before = invoicetest::storedInvoice(kod);
         eladasok->show();
         eladasok->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(eladasok));
         QCOMPARE(eladasok->DBE_teljesitve->maxLength(), 12);
-        eladasok->DBE_teljesitve->setFocus();
-        testsupport::typeText(eladasok->DBE_teljesitve, typed);
+        invoicetest::retype(eladasok->DBE_teljesitve, typed);
         eladasok->DBMemo1->setFocus();
-        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00011"), QStringLiteral("TELJESITVE")).toDate(), stored);
+        if (refused) {
+            QCOMPARE(invoicetest::shownTexts(),
+                     QStringList{QStringLiteral("„%1” nem érvényes dátum. A fizetés dátumát éééé.hh.nn alakban írja be; ha "
+                                                "a számla nincs kifizetve, törölje a mezőt.\rA számla korábbi fizetési "
+                                                "dátuma megmaradt.")
+                                     .arg(typed)});
+        } else {
+            QVERIFY(ui::MessageBox::shown().isEmpty());
+        }
+        QCOMPARE(eladasok->DBE_teljesitve->text(), stored.isValid() ? format::dateToStr(stored) : QString());
+        QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("TELJESITVE")).toDate(), stored);
         QCOMPARE(eladasok->DBGrid2->cellText(0, 7), mark);
         QCOMPARE(eladasok->table1->state(), dbase::DataSetState::Browse);
+        QStringList changes;
+        if (stored != recorded)
+            changes.append(QStringLiteral("TELJESITVE: %1 -> %2").arg(recorded.toString(Qt::ISODate), stored.toString(Qt::ISODate)));
+        QCOMPARE(invoicetest::differences(before, invoicetest::storedInvoice(kod)), changes);
+    }
+
+    // A payment date of 1900.01.01, which files written earlier hold for a
+    // mistyped date, still reads as unpaid, and leaving its box as it is
+    // keeps it.
+    void paymentDateOfEarlierFiles()
+    {
+        const QString kod = QStringLiteral("2012-00011");
+        QVariantMap invoice = header(kod);
+        invoice.insert(QStringLiteral("TELJESITVE"), QDate(1900, 1, 1));
+        invoicetest::addInvoice(invoice, lines(1));
+        const QVariantMap before = invoicetest::storedInvoice(kod);
+        QCOMPARE(eladasok->DBGrid2->cellText(0, 7), QString());
+        eladasok->show();
+        eladasok->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(eladasok));
+        eladasok->DBE_teljesitve->setFocus();
+        eladasok->DBMemo1->setFocus();
+        QVERIFY(ui::MessageBox::shown().isEmpty());
+        QCOMPARE(eladasok->DBGrid2->cellText(0, 7), QString());
+        QCOMPARE(invoicetest::differences(before, invoicetest::storedInvoice(kod)), QStringList());
+    }
+
+    // "Beérkezett": the calendar stands on the recorded payment date (today
+    // when there is none), shows the month and the year; OK records the
+    // chosen day, Cancel changes nothing.
+    void paymentCalendar_data()
+    {
+        QTest::addColumn<QDate>("recorded");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("opensOn");
+        QTest::addColumn<QDate>("stored");
+        const QDate today = QDate::currentDate();
+        const QDate paid(2012, 5, 2);
+        const QDate chosen(2011, 1, 1);
+        QTest::newRow("unpaid, Cancel") << QDate() << "cancelButton" << today << QDate();
+        QTest::newRow("unpaid, OK") << QDate() << "okButton" << today << chosen;
+        QTest::newRow("paid, Cancel") << paid << "cancelButton" << paid << paid;
+        QTest::newRow("paid, OK") << paid << "okButton" << paid << chosen;
+        QTest::newRow("earlier file's 1900.01.01, Cancel") << QDate(1900, 1, 1) << "cancelButton" << today
+                                                           << QDate(1900, 1, 1);
     }
 
     void paymentCalendar()
     {
-        invoicetest::addInvoice(header(QStringLiteral("2012-00011")));
-        const auto pick = [](const QDate &opensOn, const QDate &choose, const QString &button) {
+        QFETCH(QDate, recorded);
+        QFETCH(QString, button);
+        QFETCH(QDate, opensOn);
+        QFETCH(QDate, stored);
+        const QString kod = QStringLiteral("2012-00011");
+        QVariantMap invoice = header(kod);
+        invoice.insert(QStringLiteral("TELJESITVE"), recorded);
+        invoicetest::addInvoice(invoice, lines(1));
+        const QVariantMap before = invoicetest::storedInvoice(kod);
+        // Twice: the second use stands on what the first left, never on a
+        // day chosen and cancelled.
+        for (int use = 0; use < 2; ++use) {
+            const bool recordedNow = stored.isValid() && stored.year() >= 2000;
             auto calendar = testsupport::whenModal([&](QWidget &window) {
                 auto *days = window.findChild<QCalendarWidget *>();
                 QVERIFY(days);
-                QCOMPARE(days->selectedDate(), opensOn);
-                if (choose.isValid())
-                    days->setSelectedDate(choose);
+                QCOMPARE(days->selectedDate(), use == 0 ? opensOn : (recordedNow ? stored : QDate::currentDate()));
+                QVERIFY(days->isNavigationBarVisible());
+                days->setSelectedDate(QDate(2011, 1, 1));
                 testsupport::clickButton(&window, button);
             });
             eladasok->BitBtn7Click();
-            return invoicetest::storedHeader(QStringLiteral("2012-00011"), QStringLiteral("TELJESITVE")).toDate();
-        };
-        QCOMPARE(pick(QDate(2009, 12, 19), QDate(2011, 1, 1), QStringLiteral("cancelButton")), QDate(2009, 12, 19));
-        QCOMPARE(pick(QDate(2009, 12, 19), QDate(2012, 5, 2), QStringLiteral("okButton")), QDate(2012, 5, 2));
-        QCOMPARE(pick(QDate(2012, 5, 2), QDate(2011, 1, 1), QStringLiteral("cancelButton")), QDate(2012, 5, 2));
-        QCOMPARE(eladasok->table1cteljesitve->asString(), QStringLiteral("F"));
+            QVERIFY(calendar.handled());
+            QCOMPARE(invoicetest::storedHeader(kod, QStringLiteral("TELJESITVE")).toDate(), stored);
+        }
+        QStringList changes;
+        if (stored != recorded)
+            changes.append(QStringLiteral("TELJESITVE: %1 -> %2").arg(recorded.toString(Qt::ISODate), stored.toString(Qt::ISODate)));
+        QCOMPARE(invoicetest::differences(before, invoicetest::storedInvoice(kod)), changes);
+        QCOMPARE(eladasok->table1cteljesitve->asString(), stored.isValid() && stored.year() >= 2000 ? QStringLiteral("F") : QString());
+    }
+
+    // When a cash invoice is changed to another payment method, the payment
+    // date the cash rule gave it goes with it; a payment recorded on another
+    // day stays, and so does everything else.
+    void cashInvoiceChangedToAnotherMethod_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QDate>("recorded");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("changes");
+        const QDate invoiced(2012, 3, 15);
+        QTest::newRow("cash to transfer") << "Készpénz" << invoiced << "Átutalás"
+                                          << QStringList{"FIZMOD: Készpénz -> Átutalás", "TELJESITVE: 2012-03-15 -> "};
+        QTest::newRow("cash to card") << "Készpénz" << invoiced << "Bankkártya"
+                                      << QStringList{"FIZMOD: Készpénz -> Bankkártya", "TELJESITVE: 2012-03-15 -> "};
+        QTest::newRow("cash, paid another day") << "Készpénz" << QDate(2012, 4, 2) << "Átutalás"
+                                                << QStringList{"FIZMOD: Készpénz -> Átutalás"};
+        QTest::newRow("transfer, paid that day") << "Átutalás" << invoiced << "Bankkártya"
+                                                 << QStringList{"FIZMOD: Átutalás -> Bankkártya"};
+        QTest::newRow("cash stays cash") << "Készpénz" << invoiced << "Készpénz" << QStringList();
+    }
+
+    void cashInvoiceChangedToAnotherMethod()
+    {
+        QFETCH(QString, from);
+        QFETCH(QDate, recorded);
+        QFETCH(QString, to);
+        QFETCH(QStringList, changes);
+        const QString kod = invoicetest::enterInvoice({{QStringLiteral("FIZMOD"), from},
+                                                       {QStringLiteral("DATUM"), QStringLiteral("2012.03.15")}});
+        eladasok->table1->edit();
+        eladasok->table1TELJESITVE->setAsDate(recorded);
+        eladasok->table1->post();
+        const QVariantMap before = invoicetest::storedInvoice(kod);
+        invoicetest::inEntry([] { eladasok->BitBtn4Click(); }, [&](Tszamlaimp1 &entry) {
+            entry.DBcfizmod->setFocus();
+            entry.DBcfizmod->lineEdit()->selectAll();
+            testsupport::typeText(entry.DBcfizmod, to);
+            entry.Dbe_rendmod->setFocus();
+        });
+        QCOMPARE(invoicetest::differences(before, invoicetest::storedInvoice(kod)), changes);
+        QCOMPARE(eladasok->table1cteljesitve->asString(), changes.size() == 2 ? QString() : QStringLiteral("F"));
     }
 
     void derivedAmounts()

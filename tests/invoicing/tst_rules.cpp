@@ -77,21 +77,22 @@ private Q_SLOTS:
         QCOMPARE(invoicing::paidMark(paid, fizmod), mark);
     }
 
-    void paymentDateFromText_data()
+    void dateFromText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDate>("date"); // invalid: no date
         QTest::newRow("short date format") << "2012.04.30" << QDate(2012, 4, 30);
-        QTest::newRow("another form") << "30.04.2012" << QDate(1900, 1, 1);
-        QTest::newRow("empty") << "" << QDate(1900, 1, 1);
-        QTest::newRow("letters") << "xyz" << QDate(1900, 1, 1);
+        QTest::newRow("another form") << "30.04.2012" << QDate();
+        QTest::newRow("impossible day") << "2026.13.45" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+        QTest::newRow("letters") << "xyz" << QDate();
     }
 
-    void paymentDateFromText()
+    void dateFromText()
     {
         QFETCH(QString, text);
         QFETCH(QDate, date);
-        QCOMPARE(invoicing::paymentDateFromText(text), date);
+        QCOMPARE(invoicing::dateFromText(text).value_or(QDate()), date);
     }
 
     // Money rounds halves away from zero, also where the binary form of a

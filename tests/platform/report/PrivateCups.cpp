@@ -170,6 +170,20 @@ bool PrivateCups::waitForOutput(int timeoutMs) const
     return false;
 }
 
+int PrivateCups::completedJobs() const
+{
+    QProcess lpstat;
+    lpstat.start(findProgram(QStringLiteral("lpstat")), {QStringLiteral("-W"), QStringLiteral("completed"),
+                                                         QStringLiteral("-o"), printerName()});
+    lpstat.waitForFinished(10000);
+    int jobs = 0;
+    for (const QByteArray &line : lpstat.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            ++jobs;
+    }
+    return jobs;
+}
+
 QString PrivateCups::log() const
 {
     QFile file(path(QStringLiteral("log/error_log")));

@@ -37,6 +37,8 @@ public:
     void clearOutput() const;
     // Waits until no job is left and the output file is written; false on timeout.
     bool waitForOutput(int timeoutMs) const;
+    // How many jobs the queue has finished since the scheduler started.
+    int completedJobs() const;
     QString log() const; // the scheduler's error log, for failure messages
 
 private:

@@ -446,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->columnCount(), 4);
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Megnevezés"));
-        QCOMPARE(grid->columnWidth(1), 200);
+        QVERIFY(grid->columnWidth(1) >= 200);
         QCOMPARE(grid->cellText(1, 1), QStringLiteral("Árvíztűrő tükörfúrógép"));
         QCOMPARE(grid->cellText(1, 2), QString());
         QCOMPARE(grid->cellText(1, 3), QStringLiteral("15990,50"));
@@ -473,6 +473,76 @@ private Q_SLOTS:
         QCOMPARE(grid->columns().at(0).width, 20);
         grid->horizontalHeader()->resizeSection(0, 150);
         QCOMPARE(grid->columns().at(0).width, 150);
+    }
+
+    // Each column can show the widest value its field may hold: text filled
+    // to the field's width, the largest amount as the column formats it.
+    void gridColumnShowsItsWidestValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("widest");
+        QTest::newRow("text: the field's width in figures") << "NEV" << "" << QString(50, QLatin1Char('0'));
+        QTest::newRow("amount: the column's format") << "ELADAR" << "0.00" << "-999999999,99";
+        QTest::newRow("amount: the field's own format") << "ELADAR" << "" << "-999999999,99";
+        QTest::newRow("amount: thousands separated")
+            << "ELADAR" << "#,##0.00"
+            << QStringLiteral("-999") + format::thousandSeparator() + QStringLiteral("999") + format::thousandSeparator()
+                   + QStringLiteral("999,99");
+        QTest::newRow("date") << "TELJESITVE" << "" << "2888.12.28";
+        QTest::newRow("logical") << "AKTIV" << "" << "False";
+        QTest::newRow("memo: its title") << "INFORMACIO" << "" << "";
+        QTest::newRow("no field: its title") << "" << "" << "";
+    }
+
+    void gridColumnShowsItsWidestValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, format);
+        QFETCH(QString, widest);
+        ui::DBGrid *grid = fcard->DBGrid1;
+        ui::GridColumn column;
+        column.fieldName = field;
+        column.title = QStringLiteral("X");
+        column.width = 10;
+        column.displayFormat = format;
+        grid->setColumns({column});
+        QCOMPARE(grid->widestText(0), widest);
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(grid->widestText(0)));
+        QVERIFY(grid->columnWidth(0) >= grid->horizontalHeader()->sectionSizeHint(0));
+    }
+
+    // A width given wider than the column needs is kept; a computed mark
+    // narrower than its field is measured by the text the window names.
+    void gridColumnKeepsAWiderWidthAndANamedWidestText()
+    {
+        ui::DBGrid *grid = fcard->DBGrid1;
+        ui::GridColumn code;
+        code.fieldName = QStringLiteral("KOD");
+        code.title = QStringLiteral("Kód");
+        code.width = 300;
+        ui::GridColumn mark;
+        mark.fieldName = QStringLiteral("NEV");
+        mark.title = QStringLiteral("Jel");
+        mark.width = 5;
+        mark.widest = QStringLiteral("F");
+        grid->setColumns({code, mark});
+        QCOMPARE(grid->columnWidth(0), 300);
+        QCOMPARE(grid->widestText(1), QStringLiteral("F"));
+        QVERIFY(grid->columnWidth(1) < grid->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('0'))));
+    }
+
+    // Text of another size gets columns of another width.
+    void gridColumnsFollowTheFont()
+    {
+        ui::DBGrid *grid = fcard->DBGrid1;
+        grid->setColumns(productColumns());
+        const int before = grid->columnWidth(1);
+        QFont larger = grid->font();
+        larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+        grid->setFont(larger);
+        QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(grid->widestText(1)));
+        QVERIFY(grid->columnWidth(1) > before);
     }
 
     void gridFollowsTheCursorAndTheCursorTheGrid()

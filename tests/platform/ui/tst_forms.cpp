@@ -57,6 +57,29 @@ private:
     bool m_fail;
 };
 
+// Counts the moves a window makes once it has been told to show.
+class MoveWatch : public QObject
+{
+public:
+    explicit MoveWatch(QWidget &window) : m_window(window) { m_window.installEventFilter(this); }
+    ~MoveWatch() override { m_window.removeEventFilter(this); }
+    int afterShow = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown = true;
+        else if (event->type() == QEvent::Move && m_shown)
+            ++afterShow;
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    bool m_shown = false;
+};
+
 } // namespace
 
 class TestForms : public QObject
@@ -217,6 +240,32 @@ private Q_SLOTS:
         const QRect desktop = form->screen()->availableGeometry();
         QVERIFY(qAbs(form->frameGeometry().center().x() - desktop.center().x()) <= 1);
         QVERIFY(qAbs(form->frameGeometry().center().y() - desktop.center().y()) <= 1);
+    }
+
+    // A centred window is placed before it shows and not moved while it
+    // shows, at every show: a window manager then maps it where the toolkit
+    // believes it is. It is centred on the window that owns it.
+    void centredBeforeItShowsOnItsOwner()
+    {
+        auto owner = ui::createForm(probe);
+        owner->setClientSize(800, 500);
+        owner->move(40, 30);
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+        Tprobe *card = nullptr;
+        auto form = ui::createForm(card, owner.get());
+        form->setClientSize(400, 200);
+        form->setCentredOnDesktop(true);
+        for (int show = 0; show < 2; ++show) {
+            MoveWatch moves(*form);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QCOMPARE(moves.afterShow, 0);
+            QVERIFY(qAbs(form->frameGeometry().center().x() - owner->frameGeometry().center().x()) <= 1);
+            QVERIFY(qAbs(form->frameGeometry().center().y() - owner->frameGeometry().center().y()) <= 1);
+            form->hide();
+            form->move(0, 0); // moved away in between: centred again at the next show
+        }
     }
 };
 
