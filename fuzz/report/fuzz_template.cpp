@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,25 @@ constexpr const char *words[] = {
     "%900000000N", "%.300f", "%",
     "yyyy.mm.dd", "[t.A]", "[t.B]", "[u.D]", "[t.C]", "[SUM(t.B)]", "[PAGE]", "[TOTALPAGES]", "[v]", "t.B &gt; 0",
     "IF(", "YEAR(", "LEFT(", "FORMAT(", ", ", ")", "5", "300", "0.5", fuzzreport::tinyPng,
+    " grow=\"true", "\n",
 };
 
 } // namespace
+
+// Growing texts are measured in their fonts, which need the application.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+// What fontconfig looked up for the font families a template names stays
+// with it until the process ends; that is not ours to free.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

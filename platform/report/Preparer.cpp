@@ -1,15 +1,130 @@
 #include "platform/report/Preparer.h"
 
 #include "platform/format/Formats.h"
+#include "platform/report/TextLines.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 namespace report {
 
 namespace {
+
+constexpr double tolerance = 1e-6; // mm
+
+// As many as a prepared-report file may hold; a growing text could
+// otherwise fill pages without end.
+constexpr std::size_t maxPages = 10000;
+
+// A band's objects as they print for the rows now current, in millimetres
+// from the band's top left corner.
+struct BandLayout
+{
+    double height = 0;
+    std::vector<PageItem> items;
+};
+
+template <typename... Ts>
+struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// Where an item begins and ends down the page.
+std::pair<double, double> verticalExtent(const PageItem &item)
+{
+    return std::visit(Overloaded{[](const LineItem &line) {
+                                     return std::minmax({line.from.y(), line.to.y()});
+                                 },
+                                 [](const auto &boxed) { return std::pair(boxed.rect.top(), boxed.rect.bottom()); }},
+                      item);
+}
+
+PageItem moved(PageItem item, const QPointF &offset)
+{
+    std::visit(Overloaded{[&](LineItem &line) {
+                              line.from += offset;
+                              line.to += offset;
+                          },
+                          [&](auto &boxed) { boxed.rect.translate(offset); }},
+               item);
+    return item;
+}
+
+// Texts and pictures are never cut by a page break; lines and frames are.
+bool keptWhole(const PageItem &item)
+{
+    return std::holds_alternative<TextItem>(item) || std::holds_alternative<PictureItem>(item);
+}
+
+// The lowest place at or above `limit` where the band can be broken: where
+// no text or picture would be cut.
+double breakAbove(const BandLayout &layout, double limit)
+{
+    double at = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const PageItem &item : layout.items) {
+            const auto [top, bottom] = verticalExtent(item);
+            if (keptWhole(item) && top < at - tolerance && bottom > at + tolerance) {
+                at = top;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// The highest place below the band's top where it can be broken, or its height.
+double firstBreak(const BandLayout &layout)
+{
+    std::vector<double> bottoms;
+    for (const PageItem &item : layout.items) {
+        if (keptWhole(item))
+            bottoms.push_back(verticalExtent(item).second);
+    }
+    std::sort(bottoms.begin(), bottoms.end());
+    for (const double bottom : bottoms) {
+        const bool inside = bottom > tolerance && bottom < layout.height - tolerance;
+        if (inside && breakAbove(layout, bottom) >= bottom - tolerance)
+            return bottom;
+    }
+    return layout.height;
+}
+
+// The band cut at `at`: what stands above goes on this page, the rest, moved
+// up, on the next. Lines and frames that reach across are cut in two.
+std::pair<BandLayout, BandLayout> splitAt(BandLayout &&layout, double at)
+{
+    BandLayout head{at, {}};
+    BandLayout tail{layout.height - at, {}};
+    const QPointF up(0, -at);
+    for (PageItem &item : layout.items) {
+        const auto [top, bottom] = verticalExtent(item);
+        if (bottom <= at + tolerance) {
+            head.items.push_back(std::move(item));
+        } else if (top >= at - tolerance || keptWhole(item)) {
+            tail.items.push_back(moved(std::move(item), up));
+        } else if (const auto *line = std::get_if<LineItem>(&item)) {
+            const QPointF &upper = line->from.y() < line->to.y() ? line->from : line->to;
+            const QPointF &lower = line->from.y() < line->to.y() ? line->to : line->from;
+            const QPointF cut(upper.x() + (lower.x() - upper.x()) * (at - upper.y()) / (lower.y() - upper.y()), at);
+            head.items.push_back(LineItem{upper, cut, line->width});
+            tail.items.push_back(LineItem{cut + up, lower + up, line->width});
+        } else if (const auto *rect = std::get_if<RectItem>(&item)) {
+            head.items.push_back(RectItem{QRectF(rect->rect.topLeft(), QPointF(rect->rect.right(), at)), rect->width});
+            tail.items.push_back(
+                RectItem{QRectF(QPointF(rect->rect.left(), 0), rect->rect.bottomRight() + up), rect->width});
+        }
+    }
+    return {std::move(head), std::move(tail)};
+}
 
 enum class SumScope { Report, Page, Group };
 
@@ -39,6 +154,10 @@ public:
     {
         for (const Band *header : report.bandsOf(BandType::DetailHeader))
             m_detailHeaders.insert(header->dataSet.toLower(), header);
+        for (const Band &band : report.bands) {
+            if (band.type != BandType::PageHeader && band.type != BandType::PageFooter)
+                m_tallestBand = std::max(m_tallestBand, band.height);
+        }
     }
 
     PreparedReport run()
@@ -231,35 +350,95 @@ private:
 
     void startPage()
     {
+        if (m_result.pages.size() >= maxPages) {
+            throw templateError(Place{m_template.fileName, 0, 0},
+                                QStringLiteral("a jelentés több mint %1 oldalas lenne").arg(maxPages));
+        }
         m_result.pages.emplace_back();
         ++m_pageNumber;
         resetSums(SumScope::Page);
         m_y = m_template.page.marginTop;
         if (m_pageHeader && holds(m_pageHeader->condition)) {
-            place(*m_pageHeader, m_y);
-            m_y += m_pageHeader->height;
+            const BandLayout header = layOutBand(*m_pageHeader);
+            // Every band fits under the page header as the template gives
+            // it; a header that grew may leave too little room.
+            if (footerTop() - m_y - header.height < m_tallestBand - tolerance) {
+                throw templateError(
+                    Place{m_template.fileName, m_pageHeader->line, 0},
+                    QStringLiteral("a megnőtt oldalfej (%1 mm) nem hagy helyet a lapon egy %2 mm magas sávnak")
+                        .arg(QString::number(header.height, 'f', 1), QString::number(m_tallestBand, 'f', 1)));
+            }
+            place(header, m_y);
+            m_y += header.height;
         }
+        m_bodyTop = m_y;
     }
 
     void finishPage()
     {
         if (m_pageFooter && holds(m_pageFooter->condition))
-            place(*m_pageFooter, footerTop());
+            place(layOutBand(*m_pageFooter), footerTop());
     }
 
-    // Prints a band in the flow, on a new page when it does not fit.
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // Whether nothing but the page header stands on the page yet.
+    bool atPageTop() const { return m_y <= m_bodyTop + tolerance; }
+
+    // The height of the band for the rows now current.
+    double heightOf(const Band &band) const { return band.grows() ? layOutBand(band).height : band.height; }
+
+    // Prints a band in the flow. A band that does not fit goes to a new page,
+    // unless nothing stands on this one yet or it would not fit on an empty
+    // page either: then it begins here and runs on over the page break.
     void flow(const Band &band)
     {
         if (!holds(band.condition))
             return;
-        if (m_y + band.height > footerTop() + 1e-9) {
-            finishPage();
-            startPage();
-        }
+        const double height = heightOf(band);
+        if (m_y + height > footerTop() + tolerance && !atPageTop() && height <= footerTop() - m_bodyTop + tolerance)
+            newPage();
         if (band.type == BandType::MasterData || band.type == BandType::DetailData)
             addRow(band);
-        place(band, m_y);
-        m_y += band.height;
+        put(layOutBand(band));
+    }
+
+    // Places a laid-out band at the current place, continued on the next
+    // pages where it reaches below the page footer: broken where no text is
+    // cut, under a new page header each time.
+    void put(BandLayout layout)
+    {
+        for (;;) {
+            const double room = footerTop() - m_y;
+            if (layout.height <= room + tolerance) {
+                place(layout, m_y);
+                m_y += layout.height;
+                return;
+            }
+            double at = breakAbove(layout, room);
+            if (at <= tolerance) {
+                if (!atPageTop()) {
+                    newPage();
+                    continue;
+                }
+                // Not even its first text fits on an empty page: it runs over
+                // the foot rather than never ending.
+                at = firstBreak(layout);
+                if (at >= layout.height - tolerance) {
+                    place(layout, m_y);
+                    m_y += layout.height;
+                    return;
+                }
+            }
+            auto [head, tail] = splitAt(std::move(layout), at);
+            place(head, m_y);
+            newPage();
+            layout = std::move(tail);
+        }
     }
 
     void walkMaster()
@@ -336,10 +515,8 @@ private:
             if (!holds(band.condition))
                 continue;
             if (header && holds(header->condition)) {
-                if (m_y + header->height + band.height > footerTop() + 1e-9) {
-                    finishPage();
-                    startPage();
-                }
+                if (m_y + heightOf(*header) + heightOf(band) > footerTop() + tolerance && !atPageTop())
+                    newPage();
                 flow(*header);
             }
             header = nullptr;
@@ -362,31 +539,158 @@ private:
         }
     }
 
-    void place(const Band &band, double top)
+    QString textOf(const TextObject &text) const
     {
-        const QPointF origin(m_template.page.marginLeft, top);
-        PreparedPage &page = m_result.pages.back();
+        QString result;
+        for (const TextPart &part : text.parts)
+            result += part.expression ? formatted(*part.expression, text.displayFormat) : part.literal;
+        return result;
+    }
+
+    // The band's objects for the rows now current. A growing text takes as
+    // many lines as its text needs, one text item each; what stands below
+    // its box moves down by as much as the box grew, and lines and frames
+    // that reach below it stretch.
+    BandLayout layOutBand(const Band &band) const
+    {
+        struct Shown
+        {
+            const ReportObject *object;
+            QString text;
+            TextLines lines;
+        };
+        std::vector<Shown> shown;
         for (const ReportObject &object : band.objects) {
             if (!holds(object.condition))
                 continue;
+            Shown entry{&object, {}, {}};
             if (const auto *text = std::get_if<TextObject>(&object.content)) {
+                entry.text = textOf(*text);
+                if (text->grow) {
+                    const double pages = double(maxPages) * m_template.page.pageSize().height();
+                    entry.lines = m_lineBreaker.breakLines(entry.text, text->font,
+                                                           text->rect.width() - 2 * textPadding, pages);
+                    if (!entry.lines.complete) {
+                        throw templateError(
+                            Place{m_template.fileName, band.line, 0},
+                            QStringLiteral("a szöveg több mint %1 oldalt töltene meg").arg(maxPages));
+                    }
+                }
+            }
+            shown.push_back(std::move(entry));
+        }
+
+        // How far each growing text pushes down what stands below its box,
+        // taken from the top: a text below another moves first.
+        struct Push
+        {
+            double bottom; // of the box as the template gives it
+            double by;
+        };
+        std::vector<Push> pushes;
+        const auto shift = [&pushes](double y) {
+            double by = 0;
+            for (const Push &push : pushes) {
+                if (push.bottom <= y + tolerance)
+                    by = std::max(by, push.by);
+            }
+            return by;
+        };
+        const auto neededHeight = [](const TextObject &text, const TextLines &lines) {
+            return std::max(text.rect.height(), double(lines.lines.size()) * lines.lineHeight);
+        };
+        std::vector<const Shown *> growing;
+        for (const Shown &entry : shown) {
+            const auto *text = std::get_if<TextObject>(&entry.object->content);
+            if (text && text->grow)
+                growing.push_back(&entry);
+        }
+        std::stable_sort(growing.begin(), growing.end(), [](const Shown *a, const Shown *b) {
+            return std::get<TextObject>(a->object->content).rect.bottom()
+                   < std::get<TextObject>(b->object->content).rect.bottom();
+        });
+        for (const Shown *entry : growing) {
+            const TextObject &text = std::get<TextObject>(entry->object->content);
+            const double top = text.rect.top() + shift(text.rect.top());
+            pushes.push_back(Push{text.rect.bottom(), top + neededHeight(text, entry->lines) - text.rect.bottom()});
+        }
+
+        BandLayout layout;
+        layout.height = band.height + shift(std::numeric_limits<double>::infinity());
+        const auto down = [&shift](const QPointF &point) { return QPointF(point.x(), point.y() + shift(point.y())); };
+        for (const Shown &entry : shown) {
+            const ReportObject &object = *entry.object;
+            if (const auto *text = std::get_if<TextObject>(&object.content)) {
+                if (text->grow) {
+                    addGrowingText(*text, entry.lines, down(text->rect.topLeft()).y(),
+                                   std::max(down(text->rect.topLeft()).y() + neededHeight(*text, entry.lines),
+                                            down(text->rect.bottomLeft()).y()),
+                                   layout.items);
+                    continue;
+                }
                 TextItem item;
-                item.rect = text->rect.translated(origin);
+                item.rect = text->rect.translated(0, shift(text->rect.top()));
+                item.text = entry.text;
                 item.font = text->font;
                 item.alignment = text->alignment;
                 item.wordWrap = text->wordWrap;
                 item.frame = text->frame;
-                for (const TextPart &part : text->parts)
-                    item.text += part.expression ? formatted(*part.expression, text->displayFormat) : part.literal;
-                page.items.emplace_back(std::move(item));
+                layout.items.emplace_back(std::move(item));
             } else if (const auto *line = std::get_if<LineObject>(&object.content)) {
-                page.items.emplace_back(LineItem{line->from + origin, line->to + origin, line->width});
+                layout.items.emplace_back(LineItem{down(line->from), down(line->to), line->width});
             } else if (const auto *rect = std::get_if<RectObject>(&object.content)) {
-                page.items.emplace_back(RectItem{rect->rect.translated(origin), rect->width});
+                layout.items.emplace_back(
+                    RectItem{QRectF(down(rect->rect.topLeft()), down(rect->rect.bottomRight())), rect->width});
             } else if (const auto *picture = std::get_if<PictureObject>(&object.content)) {
-                page.items.emplace_back(PictureItem{picture->rect.translated(origin), picture->image, picture->keepAspect});
+                layout.items.emplace_back(PictureItem{picture->rect.translated(0, shift(picture->rect.top())),
+                                                      picture->image, picture->keepAspect});
             }
         }
+        return layout;
+    }
+
+    // A growing text in the box from `top` to `bottom`: a text item for each
+    // line, so that a page break can fall between any two, and its frame
+    // drawn as lines around the box.
+    static void addGrowingText(const TextObject &text, const TextLines &lines, double top, double bottom,
+                               std::vector<PageItem> &items)
+    {
+        const double left = text.rect.left();
+        const double right = text.rect.right();
+        const FrameStyle &frame = text.frame;
+        if (frame.width > 0) {
+            if (frame.left)
+                items.emplace_back(LineItem{QPointF(left, top), QPointF(left, bottom), frame.width});
+            if (frame.top)
+                items.emplace_back(LineItem{QPointF(left, top), QPointF(right, top), frame.width});
+            if (frame.right)
+                items.emplace_back(LineItem{QPointF(right, top), QPointF(right, bottom), frame.width});
+            if (frame.bottom)
+                items.emplace_back(LineItem{QPointF(left, bottom), QPointF(right, bottom), frame.width});
+        }
+        const double content = double(lines.lines.size()) * lines.lineHeight;
+        double y = top;
+        if (text.alignment.testFlag(Qt::AlignVCenter))
+            y += (bottom - top - content) / 2;
+        else if (text.alignment.testFlag(Qt::AlignBottom))
+            y += bottom - top - content;
+        for (const QString &line : lines.lines) {
+            TextItem item;
+            item.rect = QRectF(left, y, text.rect.width(), lines.lineHeight);
+            item.text = line;
+            item.font = text.font;
+            item.alignment = (text.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            items.emplace_back(std::move(item));
+            y += lines.lineHeight;
+        }
+    }
+
+    void place(const BandLayout &layout, double top)
+    {
+        const QPointF origin(m_template.page.marginLeft, top);
+        PreparedPage &page = m_result.pages.back();
+        for (const PageItem &item : layout.items)
+            page.items.push_back(moved(item, origin));
     }
 
     const Template &m_template;
@@ -405,6 +709,9 @@ private:
     int m_pageNumber = 0;
     int m_totalPages = 0;
     double m_y = 0;
+    double m_bodyTop = 0; // below the page header
+    double m_tallestBand = 0; // as the template gives it, but the page header and footer
+    mutable LineBreaker m_lineBreaker;
 };
 
 } // namespace

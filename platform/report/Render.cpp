@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/TextLines.h"
 
 #include <QPageRanges>
 #include <QPaintDevice>
@@ -17,10 +18,6 @@
 namespace report {
 
 namespace {
-
-// Text keeps this distance from the sides of its box, so that it does not
-// touch a frame.
-constexpr double textPadding = 0.5; // mm
 
 class Painter
 {
@@ -58,14 +55,7 @@ public:
         }
         if (item.text.isEmpty())
             return;
-        QFont font(item.font.family);
-        font.setPointSizeF(item.font.pointSize);
-        font.setBold(item.font.bold);
-        font.setItalic(item.font.italic);
-        // Without shaping no "fi" ligature is drawn: the PDF's text then
-        // reads, searches and copies as the letters typed.
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        m_painter.setFont(font);
+        m_painter.setFont(paintFont(item.font));
         m_painter.setPen(Qt::black);
         const QRectF box = rect(item.rect.adjusted(textPadding, 0, -textPadding, 0));
         const int flags = int(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0);
@@ -209,7 +199,7 @@ void paintPage(QPainter &painter, const PreparedPage &page)
 void writePdf(const PreparedReport &report, const QString &fileName)
 {
     QPdfWriter writer(fileName);
-    writer.setResolution(600);
+    writer.setResolution(pdfResolution);
     writer.setPageLayout(report.pageLayout());
     writer.setTitle(report.name);
     QPainter painter;
@@ -224,6 +214,8 @@ void printPages(const PreparedReport &report, QPrinter &printer)
 {
     const std::vector<std::size_t> pages = chosenPages(report, printer);
     usePaperOf(report, printer);
+    // The resolution the texts were measured for when they were broken into lines.
+    printer.setResolution(printerResolution);
     printer.setDocName(report.name);
     QPainter painter;
     if (!painter.begin(&printer)) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace report {
@@ -158,7 +159,7 @@ private:
         ReportObject object;
         const auto name = m_xml.name();
         if (name == QLatin1String("text")) {
-            checkAttributes({"x", "y", "width", "height", "format", "align", "valign", "wrap", "font-family",
+            checkAttributes({"x", "y", "width", "height", "format", "align", "valign", "wrap", "grow", "font-family",
                              "font-size", "bold", "italic", "frame", "frame-width", "condition"});
             object.condition = expression("condition");
             object.content = readText();
@@ -198,6 +199,7 @@ private:
         if (const QString error = displayFormatError(object.displayFormat); !error.isEmpty())
             fail(error);
         object.wordWrap = flag("wrap", false);
+        object.grow = flag("grow", false);
         object.font = font();
         object.frame = frame();
         object.alignment = alignment();
@@ -283,6 +285,10 @@ private:
             if (band.type == BandType::DetailHeader && !details.contains(band.dataSet.toLower()))
                 failAt(band.line, QStringLiteral("a(z) „%1” adathalmaznak nincs részletező sávja („detailData”)")
                                       .arg(band.dataSet));
+            // The page footer's place at the foot of the page is known before
+            // the page is filled.
+            if (band.type == BandType::PageFooter && band.grows())
+                failAt(band.line, QStringLiteral("az oldalláb szövegei nem nőhetnek („grow”)"));
             if (band.type == BandType::GroupFooter) {
                 if (!headers.contains(band.groupName.toLower()))
                     failAt(band.line, QStringLiteral("a(z) „%1” csoportnak nincs feje").arg(band.groupName));
@@ -372,6 +378,14 @@ std::vector<const Expression *> Band::expressions() const
         }
     }
     return result;
+}
+
+bool Band::grows() const
+{
+    return std::any_of(objects.begin(), objects.end(), [](const ReportObject &object) {
+        const auto *text = std::get_if<TextObject>(&object.content);
+        return text && text->grow;
+    });
 }
 
 std::vector<const Expression *> Template::expressions() const

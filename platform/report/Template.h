@@ -49,6 +49,7 @@ struct TextObject
     QString displayFormat;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = false;
+    bool grow = false; // breaks into lines and grows downwards until all of it prints
     FontStyle font;
     FrameStyle frame;
 };
@@ -105,6 +106,8 @@ struct Band
 
     // Every expression of the band: conditions, group value, text parts.
     std::vector<const Expression *> expressions() const;
+    // Whether a text of the band may grow, and the band with it.
+    bool grows() const;
 };
 
 // A group: a header printed before the first row of every run of master rows

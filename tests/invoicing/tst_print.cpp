@@ -27,6 +27,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPrinterInfo>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -675,61 +676,77 @@ private Q_SLOTS:
     void everyTextPrintsWhole_data()
     {
         QTest::addColumn<QString>("templateName");
-        QTest::newRow("domestic invoice") << "szamla.lrf";
-        QTest::newRow("foreign-currency invoice") << "szamla_en.lrf";
-        QTest::newRow("issued invoices") << "szamlak.lrf";
-        QTest::newRow("unpaid invoices") << "szamlak_fizetetlen.lrf";
+        QTest::addColumn<bool>("widest"); // every text in the widest letter instead
+        QTest::newRow("domestic invoice") << "szamla.lrf" << false;
+        QTest::newRow("foreign-currency invoice") << "szamla_en.lrf" << false;
+        QTest::newRow("issued invoices") << "szamlak.lrf" << false;
+        QTest::newRow("unpaid invoices") << "szamlak_fizetetlen.lrf" << false;
+        QTest::newRow("domestic invoice, widest letters") << "szamla.lrf" << true;
+        QTest::newRow("foreign-currency invoice, widest letters") << "szamla_en.lrf" << true;
+        QTest::newRow("issued invoices, widest letters") << "szamlak.lrf" << true;
+        QTest::newRow("unpaid invoices, widest letters") << "szamlak_fizetetlen.lrf" << true;
     }
 
     void everyTextPrintsWhole()
     {
         QFETCH(QString, templateName);
+        QFETCH(bool, widest);
         QVERIFY(invoicetest::copyTemplate(templateName));
+        // The widest a text of so many bytes prints: one wide letter a byte.
+        const auto capitals = [widest](int bytes) {
+            return widest ? QString(bytes, QLatin1Char('W')) : accentedCapitals(bytes);
+        };
+        const auto figures = [widest](int count) { return widest ? QString(count, QLatin1Char('W')) : digits(count); };
         const bool foreign = templateName == QLatin1String("szamla_en.lrf");
         const double largest = -999999999.99;
         const QString words = QStringLiteral("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP ÖT ŰRHAJÓ ");
-        const auto sentence = [&words](int bytes) {
+        // The notes in words of their own, so that no other text stands in for them.
+        const QString noteWords = QStringLiteral("KÉSEDELMI KAMAT ÉS DÍJ ");
+        const auto sentence = [&words](int bytes, const QString &from = {}) {
+            const QString &phrase = from.isEmpty() ? words : from;
             QString text;
-            while ((text + words).toUtf8().size() <= bytes)
-                text += words;
+            while ((text + phrase).toUtf8().size() <= bytes)
+                text += phrase;
             return text.trimmed();
         };
         const QList<std::pair<const char *, QVariant>> headerValues{
             {"KOD", "2099-99999"},
-            {"AVKOD", digits(5)},
-            {"AVNEV1", accentedCapitals(50)},
-            {"AVNEV2", accentedCapitals(50)},
-            {"AVIRSZAM", digits(6)},
-            {"AVVAROS", accentedCapitals(30)},
-            {"AVCIM", accentedCapitals(50)},
-            {"AVADOSZAM", digits(20)},
-            {"DATUM", digits(12)},
-            {"TELJ_DAT", digits(12)},
-            {"FIZ_HAT", digits(12)},
-            {"FIZMOD", accentedCapitals(20)},
-            {"RENDMOD", accentedCapitals(foreign ? 40 : 30)},
+            {"AVKOD", figures(5)},
+            {"AVNEV1", capitals(50)},
+            {"AVNEV2", capitals(50)},
+            {"AVIRSZAM", figures(6)},
+            {"AVVAROS", capitals(30)},
+            {"AVCIM", capitals(50)},
+            {"AVADOSZAM", figures(20)},
+            {"DATUM", figures(12)},
+            {"TELJ_DAT", figures(12)},
+            {"FIZ_HAT", figures(12)},
+            {"FIZMOD", capitals(20)},
+            {"RENDMOD", capitals(foreign ? 40 : 30)},
             {"MEGJEGYZES", sentence(300)},
             {"STORNO", "2099-99998"},
-            {"BANK", digits(50)},
-            {"DEVIZAKOD", accentedCapitals(6)},
+            {"BANK", figures(50)},
+            {"DEVIZAKOD", capitals(6)},
             {"ARFOLYAM", 400.12345678},
         };
         const QList<std::pair<const char *, QVariant>> lineValues{
-            {"KOD", "2099-99999"},        {"CIKKSZAM", digits(5)},          {"NEV", accentedCapitals(50)},
-            {"ITJ", digits(20)},          {"KESZLET", largest},             {"MEGYSEG", accentedCapitals(20)},
+            {"KOD", "2099-99999"},        {"CIKKSZAM", figures(5)},         {"NEV", capitals(50)},
+            {"ITJ", figures(20)},         {"KESZLET", largest},             {"MEGYSEG", capitals(20)},
             {"EGYSEGAR", -largest},       {"cafa", "TAM"},                  {"ertek", largest},
             {"brutto_ertek", largest},
         };
         const QList<std::pair<const char *, QVariant>> issuerValues{
-            {"TULAJDONOS", accentedCapitals(50)}, {"TULAJDON1", accentedCapitals(50)}, {"IRSZAM", digits(6)},
-            {"VAROS", accentedCapitals(20)},      {"CIM", accentedCapitals(40)},       {"ADOSZAM", digits(13)},
-            {"EUADOSZAM", digits(13)},            {"BANK", digits(40)},                {"TELEFON", digits(40)},
-            {"EMAIL", accentedCapitals(40)},      {"ALAIRAS", accentedCapitals(40)},   {"SWIFTKOD", digits(40)},
+            {"TULAJDONOS", capitals(50)}, {"TULAJDON1", capitals(50)}, {"IRSZAM", figures(6)},
+            {"VAROS", capitals(20)},      {"CIM", capitals(40)},       {"ADOSZAM", figures(13)},
+            {"EUADOSZAM", figures(13)},   {"BANK", figures(40)},       {"TELEFON", figures(40)},
+            {"EMAIL", capitals(40)},      {"ALAIRAS", capitals(40)},   {"SWIFTKOD", figures(40)},
+            // the whole notes, of which the print parameters hold the beginning
+            {"K_SZOVEG", sentence(400, noteWords)}, {"SZ_SZOVEG", sentence(400, noteWords)},
         };
         const QList<std::pair<const char *, QVariant>> parameterValues{
             {"SOR1", QStringLiteral("999. hiteles másolat.")},
-            {"SOR2", sentence(180)},
-            {"SOR4", sentence(180)},
+            {"SOR2", sentence(180, noteWords)},
+            {"SOR4", sentence(180, noteWords)},
             {"SOR5", QStringLiteral("Nyomtatási kép")},
             {"SOR6", QStringLiteral("Készült 999 példányban.")},
             {"SOR7", QStringLiteral("Ez a 2099-99998 számla stornója")},
@@ -769,6 +786,42 @@ private Q_SLOTS:
         report.loadFromFile(templateName);
         const QString text = reporttest::renderedText(report);
 
+        if (widest) {
+            // Such texts take several lines: each prints whole across them,
+            // every line in its box.
+            QString items;
+            for (const report::PreparedPage &page : report.preparedReport()->pages) {
+                for (const report::PageItem &item : page.items) {
+                    if (const auto *printedText = std::get_if<report::TextItem>(&item))
+                        items += reporttest::withoutBlanks(printedText->text);
+                }
+            }
+            const bool invoice = !templateName.startsWith(QLatin1String("szamlak"));
+            const QList<std::pair<const QList<std::pair<const char *, QVariant>> *, QStringList>> printedFields{
+                {&issuerValues,
+                 invoice ? QStringList{"TULAJDONOS", "TULAJDON1", "IRSZAM", "VAROS", "CIM", "ADOSZAM", "EUADOSZAM",
+                                       "TELEFON", "EMAIL", "ALAIRAS", foreign ? "SWIFTKOD" : "BANK", "K_SZOVEG",
+                                       "SZ_SZOVEG"}
+                         : QStringList{"TULAJDONOS", "IRSZAM", "VAROS", "CIM", "ADOSZAM"}},
+                {&headerValues,
+                 invoice ? QStringList{"AVNEV1", "AVNEV2", "AVIRSZAM", "AVVAROS", "AVCIM", "AVADOSZAM", "DATUM",
+                                       "TELJ_DAT", "FIZ_HAT", "FIZMOD", "RENDMOD", "MEGJEGYZES",
+                                       foreign ? "BANK" : "AVKOD", foreign ? "DEVIZAKOD" : "AVKOD"}
+                         : QStringList{}},
+                {&lineValues, invoice ? QStringList{"CIKKSZAM", "NEV", "ITJ", "MEGYSEG"} : QStringList{}},
+                {&parameterValues, invoice ? QStringList{"SOR2", "SOR4"} : QStringList{}},
+            };
+            for (const auto &[values, fields] : printedFields) {
+                for (const auto &[name, value] : *values) {
+                    if (fields.contains(QLatin1String(name)))
+                        QVERIFY2(items.contains(reporttest::withoutBlanks(value.toString())), name);
+                }
+            }
+            const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            return;
+        }
+
         // The texts the template prints, each whole.
         QStringList expected;
         const bool invoice = templateName.startsWith(QLatin1String("szamla."))
@@ -782,7 +835,8 @@ private Q_SLOTS:
                                     || field == "TELEFON" || field == "BANK" || field == "KESZLET"
                                     || field == "EGYSEGAR" || field == "ertek" || field == "brutto_ertek"
                                     || field == "cafa" || field == "STORNO" || field == "MEGJEGYZES"
-                                    || field == "SOR2" || field == "SOR4";
+                                    || field == "SOR2" || field == "SOR4" || field == "K_SZOVEG"
+                                    || field == "SZ_SZOVEG";
             if (!notPrinted && value.typeId() == QMetaType::QString)
                 expected << value.toString();
         }
@@ -791,7 +845,7 @@ private Q_SLOTS:
                      << QStringLiteral("999,999,999.99")
                      << (foreign ? QStringLiteral("Számlaszám / Invoice No.: 2099-99999")
                                  : QStringLiteral("Számlaszám: 2099-99999"));
-            for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString &word : QString(words + noteWords).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 expected << word;
         }
         if (foreign) {
@@ -808,6 +862,118 @@ private Q_SLOTS:
             QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" missing in:\n") + text));
         QCOMPARE(reporttest::pdfPages(text).size(), 1);
         verifyNothingCut(*report.preparedReport(), QStringLiteral("out.pdf"));
+    }
+
+    // A remark of many lines, as long as the register's memo takes it, and
+    // the notes of the settings print whole: every word in order, on further
+    // pages under the page header and above the page footer where they need
+    // them, none cut or printed over another; the figures still add up.
+    void longRemarkPrintsWhole_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("domestic invoice") << false;
+        QTest::newRow("foreign-currency invoice") << true;
+    }
+
+    void longRemarkPrintsWhole()
+    {
+        QFETCH(bool, foreign);
+        const invoicetest::Invoices kind = foreign ? invoicetest::Invoices::Foreign : invoicetest::Invoices::Domestic;
+        m_started.reset(); // leaves its data folder before the next one is entered
+        m_started = std::make_unique<invoicetest::StartedRegister>(true, kind);
+        QVERIFY(invoicetest::copyTemplate(foreign ? QStringLiteral("szamla_en.lrf") : QStringLiteral("szamla.lrf")));
+        // Numbered words, so that their order shows: the notes of the
+        // settings longer than the print parameters hold them, the remark
+        // over several pages.
+        const auto numbered = [](const QString &stem, int count, QStringList &words) {
+            QString text;
+            for (int i = 1; i <= count; ++i) {
+                const QString word = QStringLiteral("%1%2").arg(stem).arg(i, 3, 10, QLatin1Char('0'));
+                const QString separator = i % 60 == 0   ? QStringLiteral("\n\n")
+                                          : i % 23 == 0 ? QStringLiteral("\n")
+                                                        : QStringLiteral(" ");
+                text += word + separator;
+                words << word;
+            }
+            return text.trimmed();
+        };
+        QStringList words;
+        const QString remark = numbered(QStringLiteral("ÁRVÍZTŰRŐ"), 900, words);
+        settings::leporello = true;
+        settings::peldanysz = 2;
+        settings::keseskell = true;
+        settings::kszoveg = numbered(QStringLiteral("KÉSEDELEM"), 50, words);
+        settings::szovegkell = true;
+        settings::szszoveg = numbered(QStringLiteral("ŐSZINTÉN"), 50, words);
+        // The settings record the notes were read from at the start.
+        fomenu->table1->open();
+        fomenu->table1->first();
+        fomenu->table1->edit();
+        fomenu->table1K_SZOVEG->setAsString(settings::kszoveg);
+        fomenu->table1SZ_SZOVEG->setAsString(settings::szszoveg);
+        fomenu->table1->post();
+        fomenu->table1->close();
+
+        QVariantMap fields = invoice(QStringLiteral("2012-00006"));
+        QList<invoicetest::Line> lines = invoiceLines;
+        QList<QVariantList> figures{{10, 100, 27}, {2, 100, 5}};
+        if (foreign) {
+            fields.insert({{QStringLiteral("NYELV"), QStringLiteral("Angol")},
+                           {QStringLiteral("ARFOLYAM"), 300.0},
+                           {QStringLiteral("DEVIZAKOD"), QStringLiteral("EUR")},
+                           {QStringLiteral("SZAMLFT"), 100},
+                           {QStringLiteral("AFA_ERTEK"), 27},
+                           {QStringLiteral("MINDOSSZES"), 127.0},
+                           {QStringLiteral("ALAP27"), 100.0},
+                           {QStringLiteral("ALAP5"), 0.0}});
+            lines = {{QStringLiteral("00001"), QStringLiteral("Tokaji aszú"), 4, 25, 27, QStringLiteral("üveg")}};
+            figures = {{4, 25, 27}};
+        }
+        invoicetest::addInvoice(fields, lines, kind);
+        invoicing::InvoiceRegisterForm &invoices =
+            foreign ? static_cast<invoicing::InvoiceRegisterForm &>(*eladasok_deviza) : *eladasok;
+
+        // Pasted into the register's memo and posted with its navigator.
+        invoices.DBMemo1->setFocus();
+        invoices.DBMemo1->insertPlainText(remark);
+        invoices.DBNavigator2->button(ui::DBNavigator::Post)->click();
+        QCOMPARE(invoicetest::storedHeader(QStringLiteral("2012-00006"), QStringLiteral("MEGJEGYZES"), kind).toString(),
+                 remark);
+
+        PrintedFigures printed;
+        verifyPrintedFigures(invoices, kind, figures, false, foreign ? 300 : 1, printed);
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = reporttest::pdfText(m_cups.outputFile());
+        const QStringList pages = reporttest::pdfPages(text);
+        QVERIFY2(pages.size() >= 3, qPrintable(text));
+        qsizetype from = 0;
+        for (const QString &word : std::as_const(words)) {
+            from = text.indexOf(word, from);
+            QVERIFY2(from >= 0, qPrintable(word + QStringLiteral(" missing or out of order in:\n") + text));
+        }
+        for (int page = 0; page < pages.size(); ++page) {
+            QVERIFY2(pages.at(page).contains(QStringLiteral("2012-00006")), qPrintable(pages.at(page)));
+            const QString footer = foreign ? QStringLiteral("%1. oldal / page %2") : QStringLiteral("%1. oldal / %2");
+            QVERIFY2(pages.at(page).contains(footer.arg(page + 1).arg(pages.size())), qPrintable(pages.at(page)));
+        }
+
+        // The preview's pages: every text whole in its box, nothing over another.
+        const QString previewFile = QDir::current().filePath(QStringLiteral("megjegyzes.pdf"));
+        std::shared_ptr<const report::PreparedReport> previewed;
+        auto preview = testsupport::whenModal([&](QWidget &window) {
+            if (auto *shown = qobject_cast<report::PreviewWindow *>(&window)) {
+                previewed = std::make_shared<report::PreparedReport>(shown->report());
+                shown->saveAsPdf(previewFile);
+            }
+            window.close();
+        });
+        invoices.BitBtn6Click();
+        QVERIFY(preview.handled());
+        QVERIFY(previewed);
+        QCOMPARE(previewed->pages.size(), std::size_t(pages.size()));
+        const QString fault = reporttest::printFault(*previewed, previewFile);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The bilingual template of foreign-currency invoices reads the foreign

@@ -27,6 +27,16 @@ void set(dbase::Table &table, const char *field, double value)
     table.fieldByName(QLatin1String(field))->setAsFloat(value);
 }
 
+void setIssuer(dbase::Table &settings, const QString &name, const QString &postcode, const QString &town,
+               const QString &address, const QString &taxNumber)
+{
+    set(settings, "TULAJDONOS", name);
+    set(settings, "IRSZAM", postcode);
+    set(settings, "VAROS", town);
+    set(settings, "CIM", address);
+    set(settings, "ADOSZAM", taxNumber);
+}
+
 // Opens the table and appends one record per row, filled by `fill`.
 template <typename Row, typename Fill>
 void appendRecords(dbase::Table &table, const QList<Row> &rows, Fill fill)
@@ -70,11 +80,19 @@ void writeSettings()
     table.open();
     table.append();
     set(table, "AKTEV", QStringLiteral("2024"));
-    set(table, "TULAJDONOS", issuerName);
-    set(table, "IRSZAM", issuerPostcode);
-    set(table, "VAROS", issuerTown);
-    set(table, "CIM", issuerAddress);
-    set(table, "ADOSZAM", issuerTaxNumber);
+    setIssuer(table, issuerName, issuerPostcode, issuerTown, issuerAddress, issuerTaxNumber);
+    table.post();
+}
+
+void changeIssuer(const QString &name, const QString &postcode, const QString &town, const QString &address,
+                  const QString &taxNumber)
+{
+    dbase::Table table;
+    data::setUpTable(table, data::tables::settings());
+    table.open();
+    table.first();
+    table.edit();
+    setIssuer(table, name, postcode, town, address, taxNumber);
     table.post();
 }
 

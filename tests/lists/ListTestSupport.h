@@ -63,6 +63,9 @@ std::unique_ptr<Program> startProgram();
 // record (as the main window creates it before the module exists).
 void firstStart();
 void writeSettings();
+// Puts another issuer into the settings record.
+void changeIssuer(const QString &name, const QString &postcode, const QString &town, const QString &address,
+                  const QString &taxNumber);
 void writeInvoices(const QList<Invoice> &invoices);
 void writeProducts(const QList<Product> &products);
 void writeVtsz(const QList<QPair<QString, QString>> &codes);

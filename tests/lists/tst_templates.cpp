@@ -13,6 +13,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using listtest::Invoice;
@@ -82,6 +83,39 @@ struct InvoiceList
 
     Tnyomtatasok module;
     listtest::Settings settings;
+};
+
+// A text of exactly `bytes` bytes that begins with `prefix`: the rest in the
+// widest letter, or in words of accented capitals.
+QString filled(const QString &prefix, int bytes, bool widest)
+{
+    static const QString words = QStringLiteral(" ŰRHAJÓ ÖRÖM ÁRVÍZ TŰRŐ");
+    QString text = prefix;
+    for (int i = 0; text.toUtf8().size() < bytes; ++i) {
+        const QChar next = widest ? QChar(u'W') : words.at(i % words.size());
+        if ((text + next).toUtf8().size() > bytes)
+            text += QLatin1Char('W');
+        else
+            text += next;
+    }
+    return text;
+}
+
+// The amounts of a line, in the test's locale, as numbers.
+QList<double> amountsOf(const QString &line)
+{
+    static const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d\\d"));
+    QList<double> amounts;
+    for (const QRegularExpressionMatch &match : amount.globalMatch(line))
+        amounts << match.captured().remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return amounts;
+}
+
+// A list's columns whose texts are checked, in mm from the sheet's left.
+struct Column
+{
+    double left;
+    double right;
 };
 
 } // namespace
@@ -396,6 +430,191 @@ private Q_SLOTS:
         for (const auto &[kod, nev] : codes)
             QVERIFY2(inOrder(lineWith(text, nev), {kod, nev}), qPrintable(text));
         QVERIFY2(inOrder(text, {QStringLiteral("Összesen: 3 tétel"), QStringLiteral("1. oldal / 1")}), qPrintable(text));
+    }
+
+    // Every text of a list at the longest its field holds, in the widest
+    // letters and in words of accented capitals, over several pages: the
+    // issuer's name and address whole at the top of every page, each row's
+    // texts whole and in order in their columns with the row grown to hold
+    // them, the totals of the printed rows, and nothing cut, outside its box
+    // or printed over another text.
+    void longTextsPrintWhole_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("widest");
+        for (const char *name : {"szamlak.lrf", "szamlak_fizetetlen.lrf", "raklistakod.lrf", "vtszlista.lrf"}) {
+            QTest::addRow("%s, widest letters", name) << QString::fromLatin1(name) << true;
+            QTest::addRow("%s, accented capitals", name) << QString::fromLatin1(name) << false;
+        }
+    }
+
+    void longTextsPrintWhole()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, widest);
+        const QString issuer = filled(QStringLiteral("Ő"), 50, widest);
+        const QString postcode = filled(QString(), 6, widest);
+        const QString town = filled(QStringLiteral("Ú"), 20, widest);
+        const QString address = filled(QStringLiteral("É"), 40, widest);
+        const QString taxNumber = filled(QString(), 13, widest);
+        listtest::changeIssuer(issuer, postcode, town, address, taxNumber);
+        const int rows = 60;
+        const bool invoiceList = templateName.startsWith(QLatin1String("szamlak"));
+        const bool unpaidOnly = templateName == QLatin1String("szamlak_fizetetlen.lrf");
+
+        QStringList expectedRows;                // the first text of each printed row
+        QList<QPair<Column, QStringList>> texts; // the texts of the checked columns, in row order
+        double net = 0;
+        QString text;
+        std::unique_ptr<report::PreparedReport> prepared;
+        if (invoiceList) {
+            QList<Invoice> invoices;
+            QStringList names;
+            for (int serial = 1; serial <= rows; ++serial) {
+                const bool cash = serial % 3 == 0;
+                const QString name = filled(QStringLiteral("Ű%1").arg(serial, 3, 10, QLatin1Char('0')), 50, widest);
+                const QString method = cash ? QStringLiteral("Készpénz") : filled(QStringLiteral("Á"), 20, widest);
+                invoices.append({invoiceNumber(serial), name, method, serial * 1000.0, serial * 270.0, serial * 1270.0,
+                                 cash ? QDate(2024, 3, 4) : QDate()});
+                if (!unpaidOnly || !cash) {
+                    expectedRows << invoiceNumber(serial);
+                    names << invoices.last().vevo;
+                    net += serial * 1000.0;
+                }
+            }
+            listtest::writeInvoices(invoices);
+            texts.append({Column{15 + 51, 15 + 88}, names});
+            InvoiceList list(templateName);
+            text = list.text();
+            prepared = std::make_unique<report::PreparedReport>(*list.module.frreport->preparedReport());
+        } else if (templateName == QLatin1String("raklistakod.lrf")) {
+            QStringList names;
+            QStringList units;
+            {
+                dbase::Table table;
+                data::setUpTable(table, data::tables::productRegister());
+                table.addField(QStringLiteral("KOD"), dbase::Field::Kind::Text, 5);
+                table.addField(QStringLiteral("NEV"), dbase::Field::Kind::Text, 50);
+                table.addField(QStringLiteral("MEGYSEG"), dbase::Field::Kind::Text, 20);
+                table.open();
+                for (int serial = 1; serial <= rows; ++serial) {
+                    table.append();
+                    expectedRows << QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+                    names << filled(QStringLiteral("Ű%1").arg(serial, 3, 10, QLatin1Char('0')), 50, widest);
+                    units << filled(QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')), 20, widest);
+                    table.fieldByName(QStringLiteral("KOD"))->setAsString(expectedRows.last());
+                    table.fieldByName(QStringLiteral("NEV"))->setAsString(names.last());
+                    table.fieldByName(QStringLiteral("MEGYSEG"))->setAsString(units.last());
+                    table.post();
+                }
+            }
+            texts.append({Column{15 + 17, 15 + 102}, names});
+            texts.append({Column{15 + 103, 15 + 117}, units});
+            dbase::Table table1;
+            data::setUpTable(table1, data::tables::productRegister());
+            table1.addField(QStringLiteral("KOD"), dbase::Field::Kind::Text, 5);
+            table1.addField(QStringLiteral("NEV"), dbase::Field::Kind::Text, 50);
+            table1.addField(QStringLiteral("MEGYSEG"), dbase::Field::Kind::Text, 20);
+            table1.addField(QStringLiteral("AFA"), dbase::Field::Kind::Text, 2);
+            table1.addField(QStringLiteral("ELADAR"), dbase::Field::Kind::Currency);
+            table1.addCalculatedField(QStringLiteral("brutto_egysegar"), dbase::Field::Kind::Currency);
+            table1.open();
+            report::TableDataSet frDBDataSet1(&table1);
+            report::Report frreport;
+            frreport.addDataSet(QStringLiteral("table1"), &frDBDataSet1);
+            frreport.addVariable(QStringLiteral("soka"));
+            const data::SettingsForReport settings(frreport);
+            QVERIFY(listtest::copyTemplate(templateName));
+            frreport.loadFromFile(templateName);
+            text = listtest::render(frreport);
+            prepared = std::make_unique<report::PreparedReport>(*frreport.preparedReport());
+        } else {
+            QList<QPair<QString, QString>> codes;
+            QStringList kods;
+            QStringList names;
+            for (int serial = 1; serial <= rows; ++serial) {
+                kods << filled(QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')), 15, widest);
+                names << filled(QStringLiteral("Ű%1").arg(serial, 3, 10, QLatin1Char('0')), 40, widest);
+                codes.append({kods.last(), names.last()});
+            }
+            listtest::writeVtsz(codes);
+            expectedRows = kods;
+            texts.append({Column{15, 15 + 40}, kods});
+            texts.append({Column{15 + 42, 15 + 183}, names});
+            dbase::Table table1;
+            data::setUpTable(table1, data::tables::vtszRegister());
+            table1.addField(QStringLiteral("KOD"), dbase::Field::Kind::Text, 16);
+            table1.addField(QStringLiteral("NEV"), dbase::Field::Kind::Text, 40);
+            table1.open();
+            report::TableDataSet frDBDataSet1(&table1);
+            report::Report frReport1;
+            frReport1.addDataSet(QStringLiteral("table1"), &frDBDataSet1);
+            const data::SettingsForReport settings(frReport1);
+            QVERIFY(listtest::copyTemplate(templateName));
+            frReport1.loadFromFile(templateName);
+            text = listtest::render(frReport1);
+            prepared = std::make_unique<report::PreparedReport>(*frReport1.preparedReport());
+        }
+        const QStringList pages = reporttest::pdfPages(text);
+        const QList<reporttest::PdfWord> words = reporttest::pdfWords(QStringLiteral("out.pdf"));
+        QVERIFY2(pages.size() >= 2, qPrintable(text));
+
+        const QString fault = reporttest::printFault(*prepared, QStringLiteral("out.pdf"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // The issuer at the top of every page, above the title; the rows'
+        // texts in their columns, between the column headings and the
+        // summary or the page footer.
+        const double footerTop = 297 - 10 - (invoiceList ? 11 : 7);
+        const QStringList templates{"szamlak.lrf", "szamlak_fizetetlen.lrf", "raklistakod.lrf", "vtszlista.lrf"};
+        const QStringList titles{"Kiállított", "Kifizetetlen", "Számlatétel", "VTSZ"};
+        const QString title = titles.at(templates.indexOf(templateName));
+        QList<QString> columnTexts(texts.size());
+        for (int page = 0; page < pages.size(); ++page) {
+            double titleTop = 297;
+            double headingBottom = 297;
+            double rowsBottom = footerTop;
+            for (const reporttest::PdfWord &word : words) {
+                const double top = word.box.top() * 25.4 / 72;
+                if (word.page != page)
+                    continue;
+                if (word.text == title)
+                    titleTop = std::min(titleTop, top);
+                if (word.text == QStringLiteral("Megnevezés") || word.text == QStringLiteral("Vevő"))
+                    headingBottom = std::min(headingBottom, word.box.bottom() * 25.4 / 72);
+                if (word.text.compare(QStringLiteral("összesen:"), Qt::CaseInsensitive) == 0)
+                    rowsBottom = std::min(rowsBottom, top);
+            }
+            const QString issuerLines =
+                issuer + postcode + town + QLatin1Char(',') + address + QStringLiteral("Adószám:") + taxNumber;
+            QCOMPARE(reporttest::wordsIn(words, page, 15, 135, 10, titleTop), reporttest::withoutBlanks(issuerLines));
+            for (qsizetype column = 0; column < texts.size(); ++column) {
+                columnTexts[column] += reporttest::wordsIn(words, page, texts.at(column).first.left,
+                                                           texts.at(column).first.right, headingBottom, rowsBottom);
+            }
+        }
+        for (qsizetype column = 0; column < texts.size(); ++column)
+            QCOMPARE(columnTexts.at(column), reporttest::withoutBlanks(texts.at(column).second.join(QString())));
+
+        // The totals are those of the printed rows.
+        if (invoiceList) {
+            QCOMPARE(listtest::invoiceNumbers(text), expectedRows);
+            QList<qint64> cents{0, 0, 0}; // of the rows read back
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                if (listtest::invoiceNumbers(line).isEmpty())
+                    continue;
+                const QList<double> amounts = amountsOf(line);
+                QCOMPARE(amounts.size(), 3);
+                for (int i = 0; i < 3; ++i)
+                    cents[i] += qRound64(amounts.at(i) * 100);
+            }
+            QCOMPARE(cents, (QList<qint64>{qRound64(net * 100), qRound64(net * 27), qRound64(net * 127)}));
+            const QString totals = lineWith(pages.last(), QStringLiteral("db számla"));
+            QVERIFY2(inOrder(totals, {QStringLiteral("%1 db számla").arg(expectedRows.size()), listtest::amount(net),
+                                      listtest::amount(net * 0.27), listtest::amount(net * 1.27)}),
+                     qPrintable(totals));
+        } else {
+            QVERIFY2(pages.last().contains(QStringLiteral("Összesen: %1 tétel").arg(rows)), qPrintable(pages.last()));
+        }
     }
 
 private:

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace report {
 class Report;
+struct PreparedReport;
 }
 
 namespace reporttest {
@@ -52,6 +53,23 @@ struct PdfWord
 };
 // Every word of every page, or an empty list without pdftotext.
 QList<PdfWord> pdfWords(const QString &pdfPath);
+
+// Reads back a PDF written from `prepared` word by word and compares it with
+// the pages: every word lies on its sheet inside a text of its page that
+// holds it (the text's padding off), so nothing is cut at the side or the
+// foot of a box; the words inside each text are that text, so no letter is
+// lost; no two words print over each other; and every text fits its box
+// also with the screen's font metrics, as the preview draws it. Returns the
+// first fault, or an empty text.
+QString printFault(const report::PreparedReport &prepared, const QString &pdfPath);
+
+// The text with every blank (line breaks included) left out.
+QString withoutBlanks(const QString &text);
+
+// The words of a PDF's pages whose middle lies in the band from `left` to
+// `right` mm across the sheet and from `top` to `bottom` mm down it, read
+// top to bottom and left to right, joined without blanks.
+QString wordsIn(const QList<PdfWord> &words, int page, double left, double right, double top, double bottom);
 
 // Prepares the loaded report, writes it to "out.pdf" in the working folder
 // and returns the text read back from it.

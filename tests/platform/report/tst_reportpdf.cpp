@@ -68,6 +68,31 @@ struct IssuedList
     }
 };
 
+// One row per name: a code, the name in a growing text of its own and again
+// right-aligned, and a text after them; a frame around the row.
+const char *const growingRows = R"(<report>
+  <page margin-left="20" margin-top="10" margin-right="20" margin-bottom="10"/>
+  <band type="masterData" dataset="sorok" height="6">
+    <rect x="0" y="0" width="170" height="6" line-width="0.2"/>
+    <text x="1" y="0.5" width="20" height="5">[sorok.KOD]</text>
+    <text x="22" y="0.5" width="40" height="5" grow="true">[sorok.NEV]</text>
+    <text x="63" y="0.5" width="40" height="5" grow="true" align="right">[sorok.NEV]</text>
+    <text x="104" y="0.5" width="20" height="5">vége</text>
+  </band>
+</report>)";
+
+constexpr double pointsPerMm = 72 / 25.4;
+
+// The first word read back that is `text`.
+reporttest::PdfWord wordOf(const QList<reporttest::PdfWord> &words, const QString &text)
+{
+    for (const reporttest::PdfWord &word : words) {
+        if (word.text == text)
+            return word;
+    }
+    return {};
+}
+
 } // namespace
 
 class ReportPdfTest : public QObject
@@ -324,6 +349,223 @@ private slots:
         }
     }
 
+    // A text that may grow prints whole in as many lines as it needs, each
+    // within its box: the row grows with the longer text, its frame with it,
+    // and the next row begins below the last line.
+    void growingTextPrintsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("short") << "Kis Bt." << false;
+        QTest::newRow("words")
+            << "Árvíztűrő Tükörfúrógép Őrült Űrhajó Kft. és Társa, Ödön Úr Szolgálatában Álló Éjjeli Őrség" << true;
+        QTest::newRow("a word wider than the box") << QString(45, QChar(u'Ő')) + QStringLiteral("VÉGE") << true;
+        QTest::newRow("widest letters") << QString(50, QLatin1Char('W')) << true;
+        QTest::newRow("line breaks")
+            << "Első sor\r\n\nHarmadik sor, amely jóval hosszabb a dobozánál\tés tabulátort is tart\n\n" << true;
+    }
+
+    void growingTextPrintsWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, grows);
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("sorok.lrf"), growingRows);
+        MemoryDataSet rows({QStringLiteral("KOD"), QStringLiteral("NEV")});
+        rows.appendRow({QStringLiteral("S1"), name});
+        rows.appendRow({QStringLiteral("S2"), QStringLiteral("Második")});
+        Report report;
+        report.addDataSet(QStringLiteral("sorok"), &rows);
+        report.loadFromFile(QStringLiteral("sorok.lrf"));
+        reporttest::renderedText(report);
+        const QList<reporttest::PdfWord> words = reporttest::pdfWords(QStringLiteral("out.pdf"));
+
+        const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Every letter in its column, in order, in both alignments.
+        const QString expected = reporttest::withoutBlanks(name) + QStringLiteral("Második");
+        QCOMPARE(reporttest::wordsIn(words, 0, 42, 82, 0, 297), expected);
+        QCOMPARE(reporttest::wordsIn(words, 0, 83, 123, 0, 297), expected);
+        // The right-aligned lines end at the right of their box.
+        QMap<int, double> lineEnds; // by the top of the line
+        for (const reporttest::PdfWord &word : words) {
+            if (word.box.center().x() > 83 * pointsPerMm && word.box.center().x() < 123 * pointsPerMm)
+                lineEnds[qRound(word.box.top())] = std::max(lineEnds.value(qRound(word.box.top())), word.box.right());
+        }
+        for (const double end : std::as_const(lineEnds))
+            QVERIFY2(std::abs(end - 122.5 * pointsPerMm) < 1.5, qPrintable(QString::number(end / pointsPerMm)));
+        // The next row begins below the first's last line, or right after
+        // the band's height when nothing grew.
+        const reporttest::PdfWord first = wordOf(words, QStringLiteral("S1"));
+        const reporttest::PdfWord second = wordOf(words, QStringLiteral("S2"));
+        double lowest = 0;
+        for (const reporttest::PdfWord &word : words) {
+            if (word.box.top() < second.box.top() - 1)
+                lowest = std::max(lowest, word.box.bottom());
+        }
+        QVERIFY(second.box.top() >= lowest);
+        if (grows)
+            QVERIFY(second.box.top() - first.box.top() > 6 * pointsPerMm + 1);
+        else
+            QVERIFY(std::abs(second.box.top() - first.box.top() - 6 * pointsPerMm) < 0.1);
+        // The frame grew with the row: it ends where the second row begins.
+        const auto *frame = std::get_if<report::RectItem>(&report.preparedReport()->pages.front().items.front());
+        QVERIFY(frame);
+        QCOMPARE(frame->rect.top(), 10.0);
+        QVERIFY(std::abs(frame->rect.bottom() - (10 + (second.box.top() - first.box.top()) / pointsPerMm)) < 0.05);
+    }
+
+    // What stands below a growing text moves down by as much as it grew,
+    // what stands beside it stays; lines and frames that reach below it
+    // stretch. Texts side by side grow the band by the most either needs,
+    // texts one below the other by their sum.
+    void growingTextMovesWhatStandsBelow()
+    {
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("nyul.lrf"), R"(<report>
+  <page margin-left="10" margin-top="10"/>
+  <band type="title" height="30">
+    <rect x="0" y="0" width="100" height="20"/>
+    <text x="1" y="1" width="48" height="5" grow="true">[elso]</text>
+    <text x="50" y="1" width="40" height="5" grow="true">[mellette]</text>
+    <text x="91" y="1" width="8" height="5">áll</text>
+    <line x1="49.5" y1="0" x2="49.5" y2="20"/>
+    <text x="1" y="6" width="48" height="5">alatta</text>
+    <text x="2" y="11" width="47" height="5" grow="true">[masodik]</text>
+    <line x1="0" y1="25" x2="100" y2="25"/>
+  </band>
+  <band type="summary" height="5">
+    <text x="0" y="0" width="50" height="5">utána</text>
+  </band>
+</report>)");
+        const auto numbered = [](const QString &stem, int count) {
+            QStringList list;
+            for (int i = 1; i <= count; ++i)
+                list << stem + QString::number(i);
+            return list.join(QLatin1Char(' '));
+        };
+        Report report;
+        report.setVariable(QStringLiteral("elso"), numbered(QStringLiteral("Első"), 40));
+        report.setVariable(QStringLiteral("mellette"), numbered(QStringLiteral("Mellette"), 8));
+        report.setVariable(QStringLiteral("masodik"), numbered(QStringLiteral("Második"), 20));
+        report.loadFromFile(QStringLiteral("nyul.lrf"));
+        report.prepareReport();
+        QCOMPARE(report.preparedReport()->pages.size(), std::size_t(1));
+
+        // The lines of each growing text, by the left of its box; the rest by text.
+        struct Grown
+        {
+            double top = 1e9;
+            double bottom = 0;
+            QStringList lines;
+        };
+        QMap<double, Grown> grown;
+        QMap<QString, QRectF> texts;
+        QList<report::LineItem> lines;
+        QList<QRectF> frames;
+        for (const report::PageItem &item : report.preparedReport()->pages.front().items) {
+            if (const auto *text = std::get_if<report::TextItem>(&item)) {
+                if (QStringList{"áll", "alatta", "utána"}.contains(text->text)) {
+                    texts.insert(text->text, text->rect);
+                    continue;
+                }
+                Grown &entry = grown[text->rect.left()];
+                QVERIFY2(text->rect.top() >= entry.bottom - 1e-9 || entry.lines.isEmpty(), qPrintable(text->text));
+                entry.top = std::min(entry.top, text->rect.top());
+                entry.bottom = std::max(entry.bottom, text->rect.bottom());
+                entry.lines << text->text;
+            } else if (const auto *line = std::get_if<report::LineItem>(&item)) {
+                lines << *line;
+            } else if (const auto *rect = std::get_if<report::RectItem>(&item)) {
+                frames << rect->rect;
+            }
+        }
+        QCOMPARE(grown.keys(), (QList<double>{11, 12, 60}));
+        QCOMPARE(grown.value(11).lines.join(QLatin1Char(' ')), numbered(QStringLiteral("Első"), 40));
+        QCOMPARE(grown.value(60).lines.join(QLatin1Char(' ')), numbered(QStringLiteral("Mellette"), 8));
+        QCOMPARE(grown.value(12).lines.join(QLatin1Char(' ')), numbered(QStringLiteral("Második"), 20));
+
+        const auto same = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        const double first = grown.value(11).bottom - 16; // how far each grew
+        const double beside = grown.value(60).bottom - 16;
+        QVERIFY2(first > beside && beside > 0, qPrintable(QStringLiteral("%1 %2").arg(first).arg(beside)));
+        QVERIFY(same(grown.value(11).top, 11));
+        QVERIFY(same(grown.value(60).top, 11));
+        QVERIFY(same(texts.value(QStringLiteral("áll")).top(), 11));
+        QVERIFY(same(texts.value(QStringLiteral("alatta")).top(), 16 + first));
+        QVERIFY(same(grown.value(12).top, 21 + first));
+        const double second = grown.value(12).bottom - grown.value(12).top - 5;
+        QVERIFY(second > 0);
+        const double both = first + second;
+        QCOMPARE(frames.size(), 1);
+        QVERIFY(same(frames.front().top(), 10) && same(frames.front().bottom(), 30 + both));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(same(lines[0].from.y(), 10) && same(lines[0].to.y(), 30 + both));
+        QVERIFY(same(lines[1].from.y(), 35 + both) && same(lines[1].to.y(), 35 + both));
+        QVERIFY(same(texts.value(QStringLiteral("utána")).top(), 40 + both));
+    }
+
+    // A band whose text grows beyond an empty page begins where it stands
+    // and runs on over the pages, each under its page header and above its
+    // page footer, broken between two lines: every word in order, none cut.
+    void growingBandRunsOverPages()
+    {
+        testsupport::DataFolder folder;
+        reporttest::writeFile(QStringLiteral("hosszu.lrf"), R"(<report>
+  <page margin-top="10" margin-bottom="10"/>
+  <band type="pageHeader" height="10">
+    <text x="0" y="0" width="100" height="6">Fejléc [PAGE]</text>
+    <line x1="0" y1="8" x2="190" y2="8"/>
+  </band>
+  <band type="title" height="100">
+    <text x="0" y="0" width="100" height="6">Cím</text>
+  </band>
+  <band type="summary" height="30">
+    <text x="0" y="0" width="100" height="6">Összesen: 1234</text>
+    <rect x="0" y="7" width="190" height="10"/>
+    <text x="1" y="7.5" width="188" height="9" grow="true" font-size="9">[megjegyzes]</text>
+    <text x="0" y="20" width="100" height="6">Aláírás</text>
+  </band>
+  <band type="pageFooter" height="8">
+    <text x="0" y="1" width="100" height="6">[PAGE]. oldal / [TOTALPAGES]</text>
+  </band>
+</report>)");
+        QStringList tokens;
+        QString remark;
+        for (int i = 1; i <= 1500; ++i) {
+            tokens << QStringLiteral("Ű%1szó").arg(i, 4, 10, QLatin1Char('0'));
+            remark += tokens.last() + (i % 100 == 0  ? QStringLiteral("\n\n")
+                                       : i % 37 == 0 ? QStringLiteral("\n")
+                                                     : QStringLiteral(" "));
+        }
+        Report report;
+        report.setVariable(QStringLiteral("megjegyzes"), remark);
+        report.loadFromFile(QStringLiteral("hosszu.lrf"));
+        const QString text = reporttest::renderedText(report);
+        const QStringList pages = reporttest::pdfPages(text);
+
+        QVERIFY2(pages.size() >= 3, qPrintable(text));
+        QVERIFY2(appearInOrder(text, QStringList{QStringLiteral("Cím"), QStringLiteral("Összesen: 1234")} + tokens
+                                         + QStringList{QStringLiteral("Aláírás")}),
+                 qPrintable(text));
+        // It begins on the first page, under the total.
+        QVERIFY2(pages.front().contains(tokens.front()), qPrintable(pages.front()));
+        for (int page = 0; page < pages.size(); ++page) {
+            QVERIFY2(pages.at(page).contains(QStringLiteral("Fejléc %1").arg(page + 1)), qPrintable(pages.at(page)));
+            QVERIFY2(pages.at(page).contains(QStringLiteral("%1. oldal / %2").arg(page + 1).arg(pages.size())),
+                     qPrintable(pages.at(page)));
+        }
+        // Between the page header and the page footer on every page.
+        for (const reporttest::PdfWord &word : reporttest::pdfWords(QStringLiteral("out.pdf"))) {
+            if (word.text.startsWith(QChar(u'Ű'))) {
+                QVERIFY2(word.box.top() >= 20 * pointsPerMm - 0.1 && word.box.bottom() <= 279 * pointsPerMm + 0.1,
+                         qPrintable(QStringLiteral("%1 on page %2").arg(word.text).arg(word.page + 1)));
+            }
+        }
+        const QString fault = reporttest::printFault(*report.preparedReport(), QStringLiteral("out.pdf"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     // Groups by month with a total per group, in the data's order: a month
     // that comes back later opens a group of its own.
     void groupsWithTotals()
@@ -419,6 +661,14 @@ private slots:
         QTest::newRow("failing expression")
             << R"(<band type="masterData" dataset="szamlak" height="5"><text x="0" y="0" width="9" height="5">[szamlak.AVNEV1 * 2]</text></band>)"
             << "nem szám";
+        QTest::newRow("a text that would fill more than the pages a report may have")
+            << R"(<band type="title" height="5"><text x="0" y="0" width="5" height="5" grow="true" font-size="200">A)"
+                   + QString(40000, QLatin1Char('\n')) + QStringLiteral("B</text></band>")
+            << "a szöveg több mint 10000 oldalt töltene meg";
+        QTest::newRow("a page header that grows over the room of a band")
+            << R"(<band type="pageHeader" height="5"><text x="0" y="0" width="1" height="5" grow="true">)"
+                   + QString(200, QChar(u'Ő')) + QStringLiteral(R"(</text></band><band type="title" height="10"/>)")
+            << "a megnőtt oldalfej";
         QTest::newRow("text as a condition")
             << R"(<band type="masterData" dataset="szamlak" height="5" condition="szamlak.AVNEV1"/>)"
             << "nem logikai érték";

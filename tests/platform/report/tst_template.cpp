@@ -116,6 +116,12 @@ private slots:
         QTest::newRow("band taller than the page")
             << QByteArray("<report>\n<page margin-top=\"10\" margin-bottom=\"10\"/>\n<band type=\"pageHeader\" height=\"20\"/>\n<band type=\"title\" height=\"260\"/>\n</report>")
             << "a sáv (260 mm) nem fér el a lapon (257 mm hely van)" << 4;
+        QTest::newRow("growing text in the page footer")
+            << QByteArray("<report>\n<band type=\"pageFooter\" height=\"5\">\n<text x=\"0\" y=\"0\" width=\"5\" height=\"5\" grow=\"true\">[PAGE]</text>\n</band>\n</report>")
+            << "az oldalláb szövegei nem nőhetnek („grow”)" << 2;
+        QTest::newRow("grow that is no yes or no")
+            << QByteArray("<report>\n<band type=\"title\" height=\"5\">\n<text x=\"0\" y=\"0\" width=\"5\" height=\"5\" grow=\"nagyon\"/>\n</band>\n</report>")
+            << "a(z) „grow” tulajdonság értéke („nagyon”) nem true vagy false" << 3;
         QTest::newRow("margins fill the page") << QByteArray("<report>\n<page margin-left=\"105\" margin-right=\"105\"/>\n</report>")
                                                << "a margók nem hagynak helyet" << 2;
         QTest::newRow("other paper") << QByteArray("<report>\n<page size=\"A3\"/>\n</report>") << "csak A4-es papírméret" << 2;
