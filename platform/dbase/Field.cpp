@@ -6,7 +6,10 @@
 #include "platform/dbase/file/RecordCodec.h"
 #include "platform/format/Formats.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace dbase {
 
@@ -61,35 +64,243 @@ int Field::textCapacity() const
     return m_size > 0 && m_kind == Kind::Text ? std::min<int>(m_size, column.width) : column.width;
 }
 
+namespace {
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmedBytes(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isBlankByte(bytes.back()))
+        bytes.chop(1);
+    while (!bytes.isEmpty() && isBlankByte(bytes.front()))
+        bytes = bytes.sliced(1);
+    return bytes;
+}
+
+std::optional<double> parseNumber(QByteArrayView text)
+{
+    // Plain decimal text, as numbers are stored: while its digits fit a
+    // double's mantissa the value is one division of two exact numbers,
+    // which rounds as a full conversion would.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr quint64 kExact = quint64(1) << 53;
+    const char *at = text.begin();
+    const bool negative = at != text.end() && *at == '-';
+    if (at != text.end() && (*at == '-' || *at == '+'))
+        ++at;
+    quint64 mantissa = 0;
+    int decimals = 0;
+    bool point = false;
+    bool digits = false;
+    bool plain = true;
+    for (; at != text.end() && plain; ++at) {
+        if (*at == '.' && !point) {
+            point = true;
+        } else if (*at >= '0' && *at <= '9' && mantissa < kExact / 10 && decimals < 22) {
+            mantissa = mantissa * 10 + quint64(*at - '0');
+            decimals += point ? 1 : 0;
+            digits = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain) {
+        if (!digits)
+            return std::nullopt;
+        const double value = double(mantissa) / kPowers[decimals];
+        return negative ? -value : value;
+    }
+    if (!text.isEmpty() && text.front() == '+')
+        text = text.sliced(1);
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.isEmpty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The general form (at most 15 significant digits) of stored decimal text,
+// made from its digits: the same text the number itself gives, without
+// converting it twice. No value where the digits alone cannot tell.
+std::optional<QString> generalForm(QByteArrayView text, QChar point)
+{
+    const char *at = text.begin();
+    const char *const end = text.end();
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+'))
+        ++at;
+    const char *const start = at;
+    while (at != end && *at == '0')
+        ++at;
+    const char *const integer = at;
+    while (at != end && *at >= '0' && *at <= '9')
+        ++at;
+    const char *const integerEnd = at;
+    const char *fraction = at;
+    const char *fractionEnd = at;
+    if (at != end && *at == '.') {
+        fraction = ++at;
+        while (at != end && *at >= '0' && *at <= '9')
+            ++at;
+        fractionEnd = at;
+    }
+    if (at != end || (integerEnd == start && fractionEnd == fraction))
+        return std::nullopt; // not plain digits (an exponent, or no number at all)
+    while (fractionEnd != fraction && fractionEnd[-1] == '0')
+        --fractionEnd;
+    const qsizetype integerDigits = integerEnd - integer;
+    const qsizetype fractionDigits = fractionEnd - fraction;
+    if (integerDigits == 0 && fractionDigits == 0)
+        return QStringLiteral("0");
+    qsizetype zeros = 0;
+    if (integerDigits == 0)
+        while (fraction[zeros] == '0')
+            ++zeros;
+    // Beyond these the general form rounds or turns to an exponent.
+    if (integerDigits + fractionDigits - zeros > 15 || zeros > 4)
+        return std::nullopt;
+    QString result((negative ? 1 : 0) + std::max<qsizetype>(integerDigits, 1) + (fractionDigits > 0 ? fractionDigits + 1 : 0),
+                   Qt::Uninitialized);
+    QChar *out = result.data();
+    if (negative)
+        *out++ = QLatin1Char('-');
+    if (integerDigits == 0)
+        *out++ = QLatin1Char('0');
+    for (const char *digit = integer; digit != integerEnd; ++digit)
+        *out++ = QLatin1Char(*digit);
+    if (fractionDigits > 0) {
+        *out++ = point;
+        for (const char *digit = fraction; digit != fractionEnd; ++digit)
+            *out++ = QLatin1Char(*digit);
+    }
+    return result;
+}
+
+} // namespace
+
+// Reads the stored value of a bound field straight from the record image,
+// without copying it, and fails with the field's error where the bytes are
+// damaged.
+class FieldReader
+{
+public:
+    explicit FieldReader(const Field &field) : m_field(field), m_d(field.table()->d.get())
+    {
+        if (field.column() < 0 || !m_d->file)
+            return;
+        m_column = &m_d->column(field.column());
+        const QByteArrayView image = m_d->activeImage();
+        if (m_column->offset >= 0 && m_column->width > 0 && m_column->offset + m_column->width <= image.size())
+            m_bytes = image.sliced(m_column->offset, m_column->width);
+    }
+
+    bool bound() const { return m_column != nullptr; }
+    const FieldDescriptor &column() const { return *m_column; }
+    QByteArrayView trimmed() const { return trimmedBytes(m_bytes); }
+
+    // A blank stored value (for memos and dates also a pointer or date of
+    // zeros) holds no value.
+    bool isNull() const
+    {
+        const FieldType type = m_column->type;
+        if (type == FieldType::Memo && !m_d->view && m_d->memosEdited.contains(m_field.column()))
+            return m_d->memos.value(m_field.column()).isEmpty();
+        const char *byte = m_bytes.begin();
+        while (byte != m_bytes.end() && isBlankByte(*byte))
+            ++byte;
+        if (byte == m_bytes.end())
+            return true;
+        if (type != FieldType::Memo && type != FieldType::Date)
+            return false;
+        return std::all_of(byte, m_bytes.end(), [](char c) { return c == '0' || isBlankByte(c); });
+    }
+
+    // Text with its trailing blanks dropped.
+    QByteArrayView text() const
+    {
+        QByteArrayView b = m_bytes;
+        while (!b.isEmpty() && b.back() == ' ')
+            b.chop(1);
+        return b;
+    }
+
+    double number() const
+    {
+        const QByteArrayView t = trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        if (const std::optional<double> value = parseNumber(t))
+            return *value;
+        damaged(QStringLiteral("„%1” nem szám").arg(QString::fromUtf8(t)));
+    }
+
+    // Fractions dropped toward zero.
+    qint64 integer() const
+    {
+        const QByteArrayView t = trimmed();
+        if (t.isEmpty())
+            return 0;
+        qint64 whole = 0;
+        const QByteArrayView digits = t.front() == '+' ? t.sliced(1) : t;
+        const char *end = digits.data() + digits.size();
+        if (const auto [stop, error] = std::from_chars(digits.data(), end, whole); error == std::errc() && stop == end)
+            return whole;
+        const double value = number();
+        if (std::fabs(value) >= 9.2e18)
+            damaged(QStringLiteral("„%1” nem fér el egész számként").arg(QString::fromUtf8(t)));
+        return qint64(std::trunc(value));
+    }
+
+    bool logical() const { return codec::logical(m_d->activeImage(), column()).value_or(false); }
+
+    QDate date() const
+    {
+        if (isNull())
+            return {};
+        if (const std::optional<QDate> value = codec::date(m_d->activeImage(), column()))
+            return *value;
+        damaged(QStringLiteral("„%1” nem dátum").arg(QString::fromUtf8(trimmed())));
+    }
+
+    QByteArray memo() const { return m_d->memoText(m_field.column()); }
+
+    QChar decimalPoint() const { return m_d->decimalPoint; }
+
+    [[noreturn]] void damaged(const QString &what) const { m_d->damaged(m_field.column(), what); }
+
+private:
+    const Field &m_field;
+    Table::Private *m_d;
+    const FieldDescriptor *m_column = nullptr;
+    QByteArrayView m_bytes;
+};
+
 bool Field::isNull() const
 {
     const auto *d = m_table->d.get();
     if (m_calculated)
         return !const_cast<Table::Private *>(d)->activeCalculated().contains(this);
-    if (m_column < 0 || !d->file)
-        return true;
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Memo) {
-        if (d->memosEdited.contains(m_column) && !d->view)
-            return d->memos.value(m_column).isEmpty();
-    }
-    return codec::isBlank(d->activeImage(), column);
+    const FieldReader reader(*this);
+    return !reader.bound() || reader.isNull();
 }
 
 QByteArray Field::asBytes() const
 {
-    auto *d = m_table->d.get();
     if (m_calculated)
         return value().toString().toUtf8();
-    if (m_column < 0 || !d->file)
+    const FieldReader reader(*this);
+    if (!reader.bound())
         return {};
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Memo)
-        return d->memoText(m_column);
-    QByteArray bytes = codec::text(d->activeImage(), column);
-    if (column.type != FieldType::Character)
-        bytes = bytes.trimmed();
-    return bytes;
+    switch (reader.column().type) {
+    case FieldType::Memo: return reader.memo();
+    case FieldType::Character: return reader.text().toByteArray();
+    default: return reader.trimmed().toByteArray();
+    }
 }
 
 QVariant Field::value() const
@@ -126,22 +337,29 @@ QString Field::asString() const
             return format::dateToStr(v.toDate());
         return v.toString();
     }
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return {};
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    const QByteArrayView image = d->activeImage();
+    const FieldDescriptor &column = reader.column();
     switch (m_kind) {
     case Kind::Text:
     case Kind::Memo:
-        if (column.type == FieldType::Date)
-            return format::dateToStr(*codec::date(image, column));
-        return QString::fromUtf8(asBytes());
+        switch (column.type) {
+        case FieldType::Character: return QString::fromUtf8(reader.text());
+        case FieldType::Memo: return QString::fromUtf8(reader.memo());
+        case FieldType::Date: return format::dateToStr(reader.date());
+        default: return QString::fromUtf8(reader.trimmed()); // as stored, as typed
+        }
     case Kind::SmallInt:
     case Kind::Integer:
     case Kind::LargeInt: return format::intToStr(asLargeInt());
     case Kind::Float:
-    case Kind::Currency: return format::floatToStr(asFloat());
+    case Kind::Currency:
+        if (isNumericColumn(column)) {
+            if (std::optional<QString> text = generalForm(reader.trimmed(), reader.decimalPoint()))
+                return *std::move(text);
+        }
+        return format::floatToStr(asFloat());
     case Kind::Logical: return asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Date: return format::dateToStr(asDate());
     }
@@ -154,20 +372,23 @@ qint64 Field::asLargeInt() const
         const QVariant v = value();
         return isFloatKind(m_kind) ? roundToInteger(v.toDouble()) : v.toLongLong();
     }
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound())
+        return 0;
+    const FieldDescriptor &column = reader.column();
+    const bool textKind = m_kind == Kind::Text || m_kind == Kind::Memo;
+    if (!textKind && isNumericColumn(column)) { // blank reads as 0
+        if (column.decimals == 0 && isIntegerKind(m_kind))
+            return reader.integer();
+        return roundToInteger(reader.number());
+    }
+    if (reader.isNull())
         return 0;
     // A text field object converts its text, as typed, whatever the column.
-    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+    if (textKind)
         return format::strToInt64(asString().trimmed());
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    if (isNumericColumn(column)) {
-        if (column.decimals == 0 && isIntegerKind(m_kind))
-            return codec::integer(d->activeImage(), column).value_or(0);
-        return roundToInteger(codec::number(d->activeImage(), column).value_or(0.0));
-    }
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false) ? 1 : 0;
+        return reader.logical() ? 1 : 0;
     return format::strToInt64(QString::fromUtf8(asBytes()).trimmed());
 }
 
@@ -183,16 +404,19 @@ double Field::asFloat() const
 {
     if (m_calculated)
         return value().toDouble();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound())
         return 0.0;
-    if (m_kind == Kind::Text || m_kind == Kind::Memo)
+    const FieldDescriptor &column = reader.column();
+    const bool textKind = m_kind == Kind::Text || m_kind == Kind::Memo;
+    if (!textKind && isNumericColumn(column))
+        return reader.number(); // blank reads as 0
+    if (reader.isNull())
+        return 0.0;
+    if (textKind)
         return format::strToFloat(asString().trimmed());
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    if (isNumericColumn(column))
-        return codec::number(d->activeImage(), column).value_or(0.0);
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false) ? 1.0 : 0.0;
+        return reader.logical() ? 1.0 : 0.0;
     return format::strToFloat(QString::fromUtf8(asBytes()).trimmed());
 }
 
@@ -200,14 +424,14 @@ bool Field::asBoolean() const
 {
     if (m_calculated)
         return value().toBool();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return false;
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
+    const FieldDescriptor &column = reader.column();
     if (column.type == FieldType::Logical)
-        return codec::logical(d->activeImage(), column).value_or(false);
+        return reader.logical();
     if (isNumericColumn(column))
-        return codec::number(d->activeImage(), column).value_or(0.0) != 0.0;
+        return reader.number() != 0.0;
     const auto parsed = parseLogical(QString::fromUtf8(asBytes()));
     if (!parsed)
         throw format::ConversionError(QStringLiteral("„%1” nem érvényes logikai érték").arg(QString::fromUtf8(asBytes())));
@@ -218,12 +442,11 @@ QDate Field::asDate() const
 {
     if (m_calculated)
         return value().toDate();
-    if (m_column < 0 || !m_table->d->file || isNull())
+    const FieldReader reader(*this);
+    if (!reader.bound() || reader.isNull())
         return {};
-    const auto *d = m_table->d.get();
-    const FieldDescriptor &column = d->column(m_column);
-    if (column.type == FieldType::Date)
-        return codec::date(d->activeImage(), column).value_or(QDate());
+    if (reader.column().type == FieldType::Date)
+        return reader.date();
     return format::strToDate(QString::fromUtf8(asBytes()).trimmed());
 }
 

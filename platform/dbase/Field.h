@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dbase/file/DbaseError.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -8,6 +10,18 @@
 namespace dbase {
 
 class Table;
+
+// A stored value that is not what its field holds: letters in a number
+// field, a memo pointer outside the memo file, a memo block that holds no
+// text. Reading it fails with this error, whose text names the table, the
+// record and the field; the bytes stay as they are until the field is
+// written. A control that shows the field shows it empty and reports the
+// error once.
+class DamagedValueError : public DbaseError
+{
+public:
+    using DbaseError::DbaseError;
+};
 
 // A field object: one named value of a table component's current record, read
 // and written through the type it declares. It is bound by name to a stored

@@ -4,10 +4,13 @@
 #include "platform/dbase/file/Collation.h"
 #include "platform/dbase/file/DbaseError.h"
 #include "platform/dbase/file/RecordCodec.h"
+#include "platform/format/Formats.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMultiHash>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +18,27 @@
 namespace dbase {
 
 namespace {
+
+// How much a walk through record order reads at once.
+constexpr qint64 kReadAheadBytes = 128 * 1024;
+
+// Past this many candidates a locate ranks them by the rows of the current
+// order, building it if need be.
+constexpr size_t kRankByRows = 32;
+
+// The locale's decimal separator. Asking the system locale for it costs far
+// more than telling whether the locale is still the one asked last.
+QChar localeDecimalPoint()
+{
+    static std::optional<QLocale> asked;
+    static QChar point;
+    const QLocale now;
+    if (!asked || *asked != now) {
+        asked = now;
+        point = format::decimalSeparator();
+    }
+    return point;
+}
 
 // Every open table component by the file it holds, so a write through one
 // can tell the others that their rows have changed.
@@ -125,9 +149,28 @@ QByteArray Table::Private::memoText(int columnIndex)
 {
     auto &store = view ? view->memos : memos;
     auto it = store.find(columnIndex);
-    if (it == store.end())
-        it = store.insert(columnIndex, file->readMemo(activeImage(), columnIndex));
+    if (it == store.end()) {
+        QByteArray text;
+        try {
+            text = file->readMemo(activeImage(), columnIndex);
+        } catch (const DbaseError &error) {
+            damaged(columnIndex, error.message());
+        }
+        // Memo text holds no zero byte: such a block is not the memo's.
+        if (text.contains('\0'))
+            damaged(columnIndex, QStringLiteral("a memóblokk nem szöveget tartalmaz"));
+        it = store.insert(columnIndex, text);
+    }
     return *it;
+}
+
+void Table::Private::damaged(int columnIndex, const QString &what) const
+{
+    const quint32 recno = view ? view->recno : (state == DataSetState::Insert ? 0 : current);
+    const QString field = QString::fromUtf8(column(columnIndex).name);
+    const QString where = recno == 0 ? QStringLiteral("az új rekord %1 mezőjében").arg(field)
+                                     : QStringLiteral("a(z) %1. rekord %2 mezőjében").arg(recno).arg(field);
+    throw DamagedValueError(tableName, QStringLiteral("%1 sérült adat áll (%2)").arg(where, what));
 }
 
 bool Table::Private::isVisible(quint32 recno, QByteArrayView image) const
@@ -142,7 +185,9 @@ bool Table::Private::isVisible(quint32 recno) const
 {
     if (recno == 0 || recno > file->recordCount())
         return false;
-    return isVisible(recno, file->readRecord(recno));
+    if (!filter && shared->hasLive())
+        return shared->live().contains(recno);
+    return isVisible(recno, readImage(recno));
 }
 
 QByteArray Table::Private::masterKey() const
@@ -164,101 +209,448 @@ bool Table::Private::inRange(QByteArrayView key) const
     return std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
 }
 
-Table::Private::OrderKey Table::Private::currentOrderKey() const
+QByteArray Table::Private::readImage(quint32 recno) const
 {
-    OrderKey key;
-    key.tag = tag;
-    key.filter = filter ? filterText : QString();
-    key.linked = !master.isNull();
-    if (key.linked)
-        key.masterKey = masterKey();
-    return key;
-}
-
-void Table::Private::ensureRowsCurrent() const
-{
-    const OrderKey key = currentOrderKey();
-    if (!rowsValid || rowsGeneration != file->generation()) {
-        parkedRows.clear();
-        rows = RowList();
-        rowsKey = key;
-        rowsGeneration = file->generation();
-        rowsValid = true;
-        return;
-    }
-    if (key == rowsKey)
-        return;
-    parkedRows.insert_or_assign(rowsKey, std::move(rows));
-    const auto parked = parkedRows.find(key);
-    if (parked != parkedRows.end()) {
-        rows = std::move(parked->second);
-        parkedRows.erase(parked);
-    } else {
-        rows = RowList();
-    }
-    rowsKey = key;
-}
-
-bool Table::Private::extendRows(size_t wanted) const
-{
-    ensureRowsCurrent();
-    while (rows.recnos.size() < wanted && !rows.complete) {
-        quint32 candidate = 0;
-        if (tag < 0) {
-            if (rows.nextRecno > file->recordCount()) {
-                rows.complete = true;
-                break;
-            }
-            candidate = rows.nextRecno++;
-        } else {
-            if (!rows.cursor)
-                rows.cursor.emplace(file, tag);
-            bool positioned = false;
-            if (!rows.cursorStarted) {
-                rows.cursorStarted = true;
-                positioned = master ? rows.cursor->seek(masterKey()) : rows.cursor->first();
-            } else {
-                positioned = rows.cursor->next();
-            }
-            if (!positioned || !inRange(rows.cursor->key())) {
-                rows.complete = true;
-                break;
-            }
-            candidate = rows.cursor->recno();
+    const quint64 generation = file->generation();
+    if (recno == lastRecno && generation == lastGeneration && !lastImage.isNull())
+        return lastImage;
+    const qint64 length = file->recordLength();
+    const bool inWindow = window.count > 0 && window.generation == generation && recno >= window.first
+        && recno - window.first < window.count;
+    if (!inWindow && recno == lastRecno + 1 && lastRecno != 0 && recno <= file->recordCount()) {
+        // The walk goes on through record order: the records after this one
+        // come in the same read.
+        window.count = std::min<quint32>(quint32(std::max<qint64>(1, kReadAheadBytes / length)),
+                                         file->recordCount() - recno + 1);
+        window.data.resize(qint64(window.count) * length);
+        try {
+            file->readRecords(recno, window.count, window.data.data());
+        } catch (...) {
+            window.count = 0;
+            throw;
         }
-        if (candidate == 0 || candidate > file->recordCount() || !isVisible(candidate))
-            continue;
-        if (rows.rowOfRecno.size() <= candidate)
-            rows.rowOfRecno.resize(std::max<size_t>(candidate + 1, file->recordCount() + 1), -1);
-        if (rows.rowOfRecno[candidate] >= 0)
-            continue; // an index that lists a record twice must not show it twice
-        rows.rowOfRecno[candidate] = static_cast<int>(rows.recnos.size());
-        rows.recnos.push_back(candidate);
+        window.first = recno;
+        window.generation = generation;
     }
-    return rows.recnos.size() >= wanted;
+    QByteArray image;
+    if (window.count > 0 && window.generation == generation && recno >= window.first && recno - window.first < window.count)
+        image = QByteArray(window.data.constData() + qint64(recno - window.first) * length, length);
+    else
+        image = file->readRecord(recno);
+    lastRecno = recno;
+    lastGeneration = generation;
+    lastImage = image;
+    return image;
 }
 
-void Table::Private::dropRow(size_t row) const
+void Table::Private::written(quint32 recno, QByteArrayView before, const QByteArray &after, quint64 generationBefore)
 {
-    const quint32 recno = rows.recnos[row];
-    rows.recnos.erase(rows.recnos.begin() + static_cast<std::ptrdiff_t>(row));
-    rows.rowOfRecno[recno] = -1;
-    for (size_t i = row; i < rows.recnos.size(); ++i)
-        rows.rowOfRecno[rows.recnos[i]] = static_cast<int>(i);
+    const quint64 generation = file->generation();
+    // More than the one change (the engine put its files right on the way):
+    // the orders are built again when next asked for, the records read again.
+    const bool onlyThis = generation == generationBefore + 1;
+    try {
+        if (onlyThis)
+            shared->written(recno, before, after);
+        else
+            shared->drop();
+    } catch (const DbaseError &) {
+        shared->drop(); // the record is stored; the orders are built again
+    }
+    if (window.count > 0 && window.generation == generationBefore && onlyThis) {
+        if (recno >= window.first && recno - window.first < window.count)
+            memcpy(window.data.data() + qint64(recno - window.first) * after.size(), after.constData(), size_t(after.size()));
+        window.generation = generation;
+    }
+    lastRecno = recno;
+    lastGeneration = generation;
+    lastImage = after;
+}
+
+void Table::Private::ensureRange() const
+{
+    const quint64 generation = file->generation();
+    const QByteArray key = masterKey();
+    const QString filterName = filterKey();
+    if (range.valid && range.generation == generation && range.tag == tag && range.filter == filterName
+        && range.masterKey == key)
+        return;
+    range.valid = false;
+    range.recnos.clear();
+    QSet<quint32> seen;
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.seek(key); more && inRange(cursor.key()); more = cursor.next()) {
+        const quint32 recno = cursor.recno();
+        // An index that lists a record twice must not show it twice.
+        if (seen.contains(recno) || !isVisible(recno))
+            continue;
+        seen.insert(recno);
+        range.recnos.push_back(recno);
+    }
+    range.valid = true;
+    range.generation = generation;
+    range.tag = tag;
+    range.filter = filterName;
+    range.masterKey = key;
+}
+
+const RowOrder *Table::Private::builtOrder() const
+{
+    if (ranged())
+        return nullptr;
+    shared->sync();
+    if (orderVersion != shared->version()) {
+        orderRows = shared->builtOrder(tag, filterKey());
+        orderVersion = shared->version();
+    }
+    return orderRows;
+}
+
+const RowOrder &Table::Private::order() const
+{
+    if (const RowOrder *built = builtOrder())
+        return *built;
+    orderRows = &shared->order(tag, filterKey());
+    orderVersion = shared->version();
+    return *orderRows;
+}
+
+size_t Table::Private::rowTotal() const
+{
+    if (ranged()) {
+        ensureRange();
+        return range.recnos.size();
+    }
+    return order().size();
+}
+
+quint32 Table::Private::rowAt(size_t row) const
+{
+    if (ranged()) {
+        ensureRange();
+        return row < range.recnos.size() ? range.recnos[row] : 0;
+    }
+    return order().at(row);
 }
 
 int Table::Private::rowOf(quint32 recno) const
 {
     if (recno == 0)
         return -1;
-    ensureRowsCurrent();
-    for (;;) {
-        if (recno < rows.rowOfRecno.size() && rows.rowOfRecno[recno] >= 0)
-            return rows.rowOfRecno[recno];
-        if (rows.complete)
-            return -1;
-        extendRows(rows.recnos.size() + 256);
+    if (ranged()) {
+        ensureRange();
+        const auto it = std::find(range.recnos.begin(), range.recnos.end(), recno);
+        return it == range.recnos.end() ? -1 : int(it - range.recnos.begin());
     }
+    return order().rowOf(recno);
+}
+
+bool Table::Private::inOrder(quint32 recno) const
+{
+    if (recno == 0)
+        return false;
+    if (ranged()) {
+        ensureRange();
+        return std::find(range.recnos.begin(), range.recnos.end(), recno) != range.recnos.end();
+    }
+    if (const RowOrder *order = builtOrder())
+        return order->contains(recno);
+    return isVisible(recno);
+}
+
+quint32 Table::Private::edge(bool last) const
+{
+    if (ranged()) {
+        ensureRange();
+        return range.recnos.empty() ? 0 : (last ? range.recnos.back() : range.recnos.front());
+    }
+    if (const RowOrder *order = builtOrder())
+        return order->isEmpty() ? 0 : order->at(last ? order->size() - 1 : 0);
+    const quint32 records = file->recordCount();
+    if (tag < 0) {
+        for (quint32 i = 0; i < records; ++i) {
+            const quint32 recno = last ? records - i : i + 1;
+            if (isVisible(recno))
+                return recno;
+        }
+        return 0;
+    }
+    TagCursor cursor(file, tag);
+    for (bool more = last ? cursor.last() : cursor.first(); more; more = last ? cursor.prior() : cursor.next()) {
+        const quint32 recno = cursor.recno();
+        if (isVisible(recno)) {
+            walker = std::move(cursor);
+            return recno;
+        }
+    }
+    return 0;
+}
+
+std::optional<quint32> Table::Private::step(quint32 from, bool forward) const
+{
+    if (ranged()) {
+        ensureRange();
+        const auto it = std::find(range.recnos.begin(), range.recnos.end(), from);
+        if (it == range.recnos.end())
+            return std::nullopt;
+        if (forward)
+            return it + 1 == range.recnos.end() ? 0 : *(it + 1);
+        return it == range.recnos.begin() ? 0 : *(it - 1);
+    }
+    if (const RowOrder *order = builtOrder()) {
+        const int row = order->rowOf(from);
+        if (row < 0)
+            return std::nullopt;
+        if (forward)
+            return order->at(size_t(row) + 1);
+        return row == 0 ? 0 : order->at(size_t(row) - 1);
+    }
+    if (!isVisible(from))
+        return std::nullopt;
+    const quint32 records = file->recordCount();
+    if (tag < 0) {
+        for (quint32 recno = forward ? from + 1 : from - 1; recno >= 1 && recno <= records; forward ? ++recno : --recno) {
+            if (isVisible(recno))
+                return recno;
+        }
+        return 0;
+    }
+    if (!walker || walker->tag() != tag || walker->recno() != from) {
+        walker.emplace(file, tag);
+        if (!walker->seekRecord(from)) {
+            walker.reset();
+            return std::nullopt;
+        }
+    }
+    while (forward ? walker->next() : walker->prior()) {
+        const quint32 recno = walker->recno();
+        if (recno != from && isVisible(recno))
+            return recno;
+    }
+    return 0;
+}
+
+int Table::Private::locateTag(const FieldDescriptor &column, bool caseInsensitive) const
+{
+    if (column.type != FieldType::Character)
+        return -1;
+    const QByteArray name = column.name.toUpper();
+    int plain = -1;
+    int upper = -1;
+    for (int t = 0; t < file->tagCount(); ++t) {
+        const TagDescriptor &desc = file->tag(t);
+        if (desc.descending || desc.keyType != 'C')
+            continue;
+        const QByteArray expression = desc.expression.trimmed().toUpper();
+        const bool isPlain = expression == name;
+        const bool isUpper = expression == "UPPER(" + name + ")";
+        if ((isPlain || isUpper) && t == tag)
+            return t; // the current order's own tag also gives the first match at once
+        if (isPlain && plain < 0)
+            plain = t;
+        if (isUpper && upper < 0)
+            upper = t;
+    }
+    if (caseInsensitive)
+        return upper >= 0 ? upper : plain;
+    return plain >= 0 ? plain : upper;
+}
+
+std::vector<Table::Private::Candidate> Table::Private::tagMatches(int searched, const FieldDescriptor &column,
+                                                                 const QString &wanted, bool caseInsensitive,
+                                                                 bool firstOnly,
+                                                                 const std::function<bool(QByteArrayView)> &matches) const
+{
+    std::vector<Candidate> found;
+    const TagDescriptor &desc = file->tag(searched);
+    if (wanted.toUtf8().size() > desc.keyLength)
+        return found;
+    const bool upperTag = desc.expression.trimmed().toUpper().startsWith("UPPER(");
+    const auto before = [this, searched](const QByteArray &a, const QByteArray &b) {
+        return file->compareKeys(searched, a, b) < 0;
+    };
+    // Every spelling of each character that the comparison accepts, as the
+    // tag stores it, lowest first.
+    QList<QList<QByteArray>> variants;
+    bool distinct = true; // no spelling begins another or sorts level with it
+    for (const char32_t codePoint : wanted.toUcs4()) {
+        QList<QByteArray> spellings =
+            caseInsensitive ? caseVariants(codePoint) : QList<QByteArray>{QString::fromUcs4(&codePoint, 1).toUtf8()};
+        if (upperTag) {
+            QList<QByteArray> mapped;
+            for (const QByteArray &spelling : spellings) {
+                const QByteArray upper = upperKeyBytes(spelling);
+                if (!mapped.contains(upper))
+                    mapped.append(upper);
+            }
+            spellings = mapped;
+        }
+        std::sort(spellings.begin(), spellings.end(), before);
+        for (qsizetype i = 1; i < spellings.size(); ++i)
+            distinct = distinct && before(spellings[i - 1], spellings[i]);
+        variants.append(spellings);
+    }
+
+    const quint32 records = file->recordCount();
+    // A key that is the field's own bytes tells whether the record matches,
+    // and the live records are known: nothing has to be read for the test.
+    const bool keyTells = !upperTag && desc.keyLength == column.width && !filter && !ranged() && shared->hasLive();
+    QSet<quint32> seen;
+    // Takes the record of an entry whose key begins with a wanted spelling;
+    // true when it is one.
+    const auto take = [&](quint32 recno, QByteArrayView key) {
+        if (recno == 0 || recno > records || seen.contains(recno))
+            return false;
+        seen.insert(recno);
+        if (keyTells) {
+            while (!key.isEmpty() && key.back() == ' ')
+                key.chop(1);
+            if (!shared->live().contains(recno) || !matches(key))
+                return false;
+            found.push_back({recno, QByteArray()});
+            return true;
+        }
+        QByteArray image = readImage(recno);
+        if (!isVisible(recno, image) || !matches(codec::text(image, column)))
+            return false;
+        if (ranged() && !inRange(file->keyFor(tag, image)))
+            return false;
+        found.push_back({recno, std::move(image)});
+        return true;
+    };
+    const auto lowestFrom = [&](qsizetype position) {
+        QByteArray bytes;
+        for (qsizetype i = position; i < variants.size(); ++i)
+            bytes += variants[i].front();
+        return bytes;
+    };
+
+    TagCursor cursor(file, searched);
+    if (!distinct) {
+        // Spellings the order cannot tell apart: every combination is sought.
+        const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
+            if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
+                return false;
+            if (position == variants.size()) {
+                do {
+                    const QByteArray key = cursor.key();
+                    if (!key.startsWith(prefix))
+                        return false;
+                    if (take(cursor.recno(), key) && firstOnly)
+                        return true;
+                } while (cursor.next());
+                return false;
+            }
+            for (const QByteArray &spelling : variants.at(position)) {
+                if (search(prefix + spelling, position + 1))
+                    return true;
+            }
+            return false;
+        };
+        search(QByteArray(), 0);
+        return found;
+    }
+
+    // The keys that begin with some spelling of the text lie in runs, in the
+    // order of the spellings. The walk goes through a run entry by entry and
+    // from an entry that leaves it seeks the next spelling that can follow,
+    // so it seeks about once per run instead of once per combination.
+    std::vector<int> chosen(size_t(variants.size()), 0);
+    std::vector<qsizetype> starts(size_t(variants.size()), 0);
+    bool more = cursor.seek(lowestFrom(0));
+    while (more) {
+        const QByteArray key = cursor.key();
+        qsizetype position = 0;
+        qsizetype offset = 0;
+        for (; position < variants.size(); ++position) {
+            const QList<QByteArray> &spellings = variants[position];
+            const QByteArrayView rest = QByteArrayView(key).sliced(offset);
+            const auto match = std::find_if(spellings.begin(), spellings.end(),
+                                            [&](const QByteArray &spelling) { return rest.startsWith(spelling); });
+            if (match == spellings.end())
+                break;
+            chosen[size_t(position)] = int(match - spellings.begin());
+            starts[size_t(position)] = offset;
+            offset += match->size();
+        }
+        if (position == variants.size()) {
+            if (take(cursor.recno(), key) && firstOnly)
+                break;
+            more = cursor.next();
+            continue;
+        }
+        // The entry left the run at `position`: the next spelling there that
+        // sorts after it, or else the next one at an earlier position.
+        const QByteArray rest = key.mid(offset);
+        const QList<QByteArray> &spellings = variants[position];
+        const auto later = std::find_if(spellings.begin(), spellings.end(), [&](const QByteArray &spelling) {
+            return file->compareKeys(searched, spelling, rest) > 0;
+        });
+        QByteArray target;
+        if (later != spellings.end()) {
+            target = key.left(offset) + *later + lowestFrom(position + 1);
+        } else {
+            qsizetype back = position - 1;
+            while (back >= 0 && chosen[size_t(back)] + 1 >= variants[back].size())
+                --back;
+            if (back < 0)
+                break;
+            target = key.left(starts[size_t(back)]) + variants[back][chosen[size_t(back)] + 1] + lowestFrom(back + 1);
+        }
+        more = cursor.seek(target);
+    }
+    return found;
+}
+
+quint32 Table::Private::firstInOrder(const std::vector<Candidate> &candidates) const
+{
+    if (candidates.size() == 1)
+        return candidates.front().recno;
+    const auto firstBy = [&](auto rank) {
+        quint32 best = 0;
+        qint64 bestRank = 0;
+        for (const Candidate &candidate : candidates) {
+            const qint64 r = rank(candidate.recno);
+            if (r >= 0 && (best == 0 || r < bestRank)) {
+                best = candidate.recno;
+                bestRank = r;
+            }
+        }
+        return best;
+    };
+    // Many candidates are ranked quicker by the rows of the order than by
+    // reading each one's key; the order, once built, stays.
+    if (tag >= 0 && !ranged() && candidates.size() > kRankByRows)
+        order();
+    if (ranged() || builtOrder())
+        return firstBy([this](quint32 recno) { return qint64(rowOf(recno)); });
+    if (tag < 0)
+        return firstBy([](quint32 recno) { return qint64(recno); });
+    // A tag order not built: the lowest key wins; among equal keys the tag
+    // itself tells which comes first.
+    const bool descending = file->tag(tag).descending;
+    std::vector<std::pair<QByteArray, quint32>> keyed;
+    for (const Candidate &candidate : candidates)
+        keyed.emplace_back(file->keyFor(tag, candidate.image.isNull() ? readImage(candidate.recno) : candidate.image),
+                           candidate.recno);
+    const auto before = [&](const QByteArray &a, const QByteArray &b) {
+        const int c = file->compareKeys(tag, a, b);
+        return descending ? c > 0 : c < 0;
+    };
+    const QByteArray lowest =
+        std::min_element(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) { return before(a.first, b.first); })
+            ->first;
+    std::vector<quint32> tied;
+    for (const auto &[key, recno] : keyed)
+        if (file->compareKeys(tag, key, lowest) == 0)
+            tied.push_back(recno);
+    if (tied.size() == 1)
+        return tied.front();
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.seek(lowest); more && file->compareKeys(tag, cursor.key(), lowest) == 0; more = cursor.next())
+        if (std::find(tied.begin(), tied.end(), cursor.recno()) != tied.end())
+            return cursor.recno();
+    return tied.front();
 }
 
 void Table::Private::calculate()
@@ -270,6 +662,11 @@ void Table::Private::calculate()
     inCalc = true;
     try {
         q->onCalcFields(*q);
+    } catch (const DamagedValueError &) {
+        // A record is still shown and walked past when a value its
+        // calculation reads is damaged: the calculated fields it did not
+        // reach stay without a value, and reading the damaged field itself
+        // tells of the damage.
     } catch (...) {
         inCalc = wasInCalc;
         throw;
@@ -280,10 +677,13 @@ void Table::Private::calculate()
 void Table::Private::load(quint32 recno)
 {
     current = recno;
-    buffer = file->readRecord(recno);
-    memos.clear();
-    memosEdited.clear();
+    buffer = readImage(recno);
+    if (!memos.isEmpty())
+        memos.clear();
+    if (!memosEdited.isEmpty())
+        memosEdited.clear();
     modified = false;
+    decimalPoint = localeDecimalPoint();
     calculate();
 }
 
@@ -296,6 +696,7 @@ void Table::Private::loadNone()
     modified = false;
     bof = true;
     eof = true;
+    decimalPoint = localeDecimalPoint();
     calculate();
 }
 
@@ -355,14 +756,23 @@ void Table::Private::notifyOthers()
         if (other == q)
             continue;
         Private *o = other->d.get();
-        o->invalidateRows();
         if (o->state == DataSetState::Browse && o->current != 0 && o->current <= file->recordCount()) {
-            o->buffer = file->readRecord(o->current);
+            o->buffer = o->readImage(o->current);
             o->memos.clear();
             o->calculate();
         }
         o->notifyDataSetChanged();
     }
+}
+
+void Table::Private::forgetReads()
+{
+    window.count = 0;
+    lastRecno = 0;
+    lastImage.clear();
+    walker.reset();
+    range.valid = false;
+    forgetOrder();
 }
 
 // ---------------------------------------------------------------- Table
@@ -443,6 +853,8 @@ void Table::setIndexName(const QString &tag)
     d->tag = tag.isEmpty() ? -1 : d->file->tagIndex(tag.toUtf8());
     if (d->tag >= 0 && d->file->tag(d->tag).descending && d->master)
         d->tag = -1;
+    d->walker.reset();
+    d->forgetOrder();
     d->notifyDataSetChanged();
 }
 
@@ -481,9 +893,10 @@ void Table::setFiltered(bool on)
         d->filter.emplace(d->filterText, d->file->fields());
     else
         d->filter.reset();
+    d->forgetOrder();
     if (!wasActive && !d->filter)
         return;
-    if (d->current != 0 && d->rowOf(d->current) < 0)
+    if (d->current != 0 && !d->inOrder(d->current))
         first();
     d->notifyDataSetChanged();
 }
@@ -535,15 +948,19 @@ void Table::open()
     d->file = DbfFile::open(path, d->exclusive, d->indexDefs, d->readOnly);
     openTables().insert(d->file.get(), this);
     try {
+        d->shared = SharedRows::of(d->file);
+        d->columns = &d->file->fields();
+        d->forgetReads();
         d->bindFields();
         d->tag = d->indexName.isEmpty() ? -1 : d->file->tagIndex(d->indexName.toUtf8());
         if (d->filtered && !d->filterText.trimmed().isEmpty())
             d->filter.emplace(d->filterText, d->file->fields());
-        d->invalidateRows();
         d->state = DataSetState::Browse;
         first();
     } catch (...) {
         openTables().remove(d->file.get(), this);
+        d->forgetReads();
+        d->shared.reset();
         d->file.reset();
         d->state = DataSetState::Inactive;
         d->filter.reset();
@@ -565,8 +982,8 @@ void Table::close()
     openTables().remove(d->file.get(), this);
     d->state = DataSetState::Inactive;
     d->filter.reset();
-    d->rows = RowList();
-    d->rowsValid = false;
+    d->forgetReads();
+    d->shared.reset();
     d->current = 0;
     d->buffer.clear();
     d->memos.clear();
@@ -628,11 +1045,20 @@ void Table::post()
     QList<MemoChange> memos;
     for (auto it = d->memosEdited.cbegin(); it != d->memosEdited.cend(); ++it)
         memos.append({it.key(), d->memos.value(it.key())});
-    if (d->state == DataSetState::Insert)
-        d->current = d->file->append(d->buffer, memos);
-    else
-        d->file->update(d->current, d->buffer, memos);
-    d->invalidateRows();
+    const bool inserting = d->state == DataSetState::Insert;
+    d->shared->sync();
+    const quint64 generation = d->file->generation();
+    const QByteArray before = inserting ? QByteArray() : d->readImage(d->current);
+    try {
+        if (inserting)
+            d->current = d->file->append(d->buffer, memos);
+        else
+            d->file->update(d->current, d->buffer, memos);
+    } catch (...) {
+        d->shared->drop();
+        throw;
+    }
+    d->written(d->current, before, d->file->readRecord(d->current), generation);
     d->state = DataSetState::Browse;
     d->load(d->current);
     d->notifyOthers();
@@ -658,9 +1084,8 @@ void Table::cancel()
         d->load(d->current);
     } else if (wasInsert) {
         // Appending on an empty table, or after the record it started from was deleted.
-        d->invalidateRows();
-        if (d->extendRows(1))
-            d->load(d->rows.recnos.front());
+        if (const quint32 first = d->edge(false))
+            d->load(first);
         else
             d->loadNone();
     }
@@ -684,25 +1109,28 @@ void Table::deleteRecord()
     d->requireWritable();
     if (d->state == DataSetState::Edit)
         cancel();
-    const int row = d->rowOf(d->current);
-    const bool rowsCurrent = d->rowsValid && d->rowsGeneration == d->file->generation();
-    d->file->setDeleted(d->current, true);
-    if (rowsCurrent && row >= 0) {
-        // The order lost one record and nothing else changed: take it out
-        // instead of reading the order again, so that deleting record after
-        // record stays cheap in a large table.
-        d->dropRow(static_cast<size_t>(row));
-        d->rowsGeneration = d->file->generation();
-        d->parkedRows.clear();
-    } else {
-        d->invalidateRows();
+    // The record after it becomes current, or at the end the one before it.
+    const quint32 recno = d->current;
+    const std::optional<quint32> following = d->step(recno, true);
+    const quint32 preceding = following ? d->step(recno, false).value_or(0) : 0;
+    d->shared->sync();
+    const quint64 generation = d->file->generation();
+    QByteArray image = d->readImage(recno);
+    try {
+        d->file->setDeleted(recno, true);
+    } catch (...) {
+        d->shared->drop();
+        throw;
     }
-    if (row >= 0 && d->extendRows(static_cast<size_t>(row) + 1)) {
-        d->load(d->rows.recnos[static_cast<size_t>(row)]);
-        d->bof = row == 0;
+    const QByteArray before = image;
+    image[0] = '*';
+    d->written(recno, before, image, generation);
+    if (following && *following != 0) {
+        d->load(*following);
+        d->bof = preceding == 0;
         d->eof = false;
-    } else if (row > 0 && d->extendRows(static_cast<size_t>(row))) {
-        d->load(d->rows.recnos[static_cast<size_t>(row) - 1]);
+    } else if (preceding != 0) {
+        d->load(preceding);
         d->bof = false;
         d->eof = true;
     } else {
@@ -717,8 +1145,15 @@ void Table::emptyTable()
 {
     d->requireWritable();
     d->state = DataSetState::Browse;
-    d->file->zap();
-    d->invalidateRows();
+    try {
+        d->file->zap();
+    } catch (...) {
+        d->shared->drop();
+        d->forgetReads();
+        throw;
+    }
+    d->shared->drop();
+    d->forgetReads();
     d->loadNone();
     d->notifyOthers();
     if (d->disableCount == 0) {
@@ -732,8 +1167,8 @@ void Table::refresh()
 {
     d->requireActive();
     d->checkBrowseMode();
-    d->invalidateRows();
-    if (d->current != 0 && d->rowOf(d->current) >= 0)
+    d->forgetReads(); // the current record is read again
+    if (d->current != 0 && d->inOrder(d->current))
         d->load(d->current);
     else
         first();
@@ -744,8 +1179,8 @@ void Table::first()
 {
     d->requireActive();
     d->checkBrowseMode();
-    if (d->extendRows(1)) {
-        d->load(d->rows.recnos.front());
+    if (const quint32 recno = d->edge(false)) {
+        d->load(recno);
         d->bof = true;
         d->eof = false;
     } else {
@@ -758,9 +1193,8 @@ void Table::last()
 {
     d->requireActive();
     d->checkBrowseMode();
-    d->extendRows(std::numeric_limits<size_t>::max());
-    if (!d->rows.recnos.empty()) {
-        d->load(d->rows.recnos.back());
+    if (const quint32 recno = d->edge(true)) {
+        d->load(recno);
         d->bof = false;
         d->eof = true;
     } else {
@@ -773,40 +1207,44 @@ void Table::next()
 {
     d->requireActive();
     d->checkBrowseMode();
-    const int row = d->rowOf(d->current);
-    if (row < 0) {
+    if (d->current == 0) {
+        d->eof = true;
+        return;
+    }
+    const std::optional<quint32> following = d->step(d->current, true);
+    if (!following) {
         // The current record has left the order (deleted or filtered out elsewhere).
-        if (d->current == 0) {
-            d->eof = true;
-            return;
-        }
         first();
         return;
     }
-    if (d->extendRows(static_cast<size_t>(row) + 2)) {
-        d->load(d->rows.recnos[static_cast<size_t>(row) + 1]);
-        d->bof = false;
-        d->eof = false;
-        d->notifyRecordMoved();
-    } else {
+    if (*following == 0) {
         d->eof = true;
+        return;
     }
+    d->load(*following);
+    d->bof = false;
+    d->eof = false;
+    d->notifyRecordMoved();
 }
 
 void Table::prior()
 {
     d->requireActive();
     d->checkBrowseMode();
-    const int row = d->rowOf(d->current);
-    if (row <= 0) {
-        if (row < 0 && d->current != 0) {
-            first();
-            return;
-        }
+    if (d->current == 0) {
         d->bof = true;
         return;
     }
-    d->load(d->rows.recnos[static_cast<size_t>(row) - 1]);
+    const std::optional<quint32> preceding = d->step(d->current, false);
+    if (!preceding) {
+        first();
+        return;
+    }
+    if (*preceding == 0) {
+        d->bof = true;
+        return;
+    }
+    d->load(*preceding);
     d->bof = false;
     d->eof = false;
     d->notifyRecordMoved();
@@ -819,7 +1257,7 @@ bool Table::isEmpty() const
 {
     if (!isActive())
         return true;
-    return !d->extendRows(1);
+    return d->edge(false) == 0;
 }
 
 int Table::recNo() const
@@ -833,8 +1271,7 @@ int Table::recordCount() const
 {
     if (!isActive())
         return 0;
-    d->extendRows(std::numeric_limits<size_t>::max());
-    return static_cast<int>(d->rows.recnos.size());
+    return static_cast<int>(d->rowTotal());
 }
 
 bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions options)
@@ -844,89 +1281,40 @@ bool Table::locate(const QString &fieldName, const QVariant &key, LocateOptions 
     const Field *field = findField(fieldName);
     if (!field || field->column() < 0)
         return false;
-    const int columnIndex = field->column();
-    const FieldDescriptor &column = d->column(columnIndex);
+    const FieldDescriptor &column = d->column(field->column());
     const QString wanted = key.toString();
     const Qt::CaseSensitivity sensitivity = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
+    const auto matchesText = [&](QByteArrayView text) {
+        const QString value = QString::fromUtf8(text);
+        return options.partialKey ? value.startsWith(wanted, sensitivity) : value.compare(wanted, sensitivity) == 0;
+    };
     const auto matches = [&](QByteArrayView image) {
-        QString value;
-        if (column.type == FieldType::Character)
-            value = QString::fromUtf8(codec::text(image, column));
-        else if (column.type == FieldType::Memo)
+        if (column.type == FieldType::Memo)
             return false;
-        else
-            value = QString::fromUtf8(codec::text(image, column)).trimmed();
-        return options.partialKey ? value.startsWith(wanted, sensitivity)
-                                  : value.compare(wanted, sensitivity) == 0;
+        const QByteArray text = codec::text(image, column);
+        return matchesText(column.type == FieldType::Character ? QByteArrayView(text) : QByteArrayView(text.trimmed()));
     };
 
     quint32 found = 0;
-    const TagDescriptor *tag = d->tag >= 0 ? &d->file->tag(d->tag) : nullptr;
-    const QByteArray expression = tag ? tag->expression.trimmed().toUpper() : QByteArray();
-    const QByteArray columnName = column.name.toUpper();
-    const bool upperTag = expression == "UPPER(" + columnName + ")";
-    const bool indexUsable = tag && !tag->descending && tag->keyType == 'C'
-        && column.type == FieldType::Character && (expression == columnName || upperTag);
-
-    if (indexUsable) {
-        // Walk the candidates in the tag's order: every spelling of the key
-        // that the comparison accepts, lowest first, so the first record that
-        // passes is the first match of the current order.
-        QList<QList<QByteArray>> variants;
-        for (const char32_t codePoint : wanted.toUcs4()) {
-            QList<QByteArray> spellings = options.caseInsensitive
-                ? caseVariants(codePoint)
-                : QList<QByteArray>{QString::fromUcs4(&codePoint, 1).toUtf8()};
-            if (upperTag) {
-                QList<QByteArray> mapped;
-                for (const QByteArray &spelling : spellings) {
-                    const QByteArray upper = upperKeyBytes(spelling);
-                    if (!mapped.contains(upper))
-                        mapped.append(upper);
-                }
-                spellings = mapped;
-            }
-            std::sort(spellings.begin(), spellings.end(), [this](const QByteArray &a, const QByteArray &b) {
-                return d->file->compareKeys(d->tag, a, b) < 0;
-            });
-            variants.append(spellings);
-        }
-        if (QByteArray(wanted.toUtf8()).size() > tag->keyLength)
-            return false;
-        TagCursor cursor(d->file, d->tag);
-        const std::function<bool(const QByteArray &, qsizetype)> search = [&](const QByteArray &prefix, qsizetype position) {
-            if (!cursor.seek(prefix) || !cursor.key().startsWith(prefix))
-                return false;
-            if (position == variants.size()) {
-                do {
-                    if (!cursor.key().startsWith(prefix))
-                        return false;
-                    const quint32 recno = cursor.recno();
-                    if (!d->inRange(cursor.key()) || recno == 0 || recno > d->file->recordCount())
-                        continue;
-                    const QByteArray image = d->file->readRecord(recno);
-                    if (d->isVisible(recno, image) && matches(image)) {
-                        found = recno;
-                        return true;
-                    }
-                } while (cursor.next());
-                return false;
-            }
-            for (const QByteArray &spelling : variants.at(position)) {
-                if (search(prefix + spelling, position + 1))
-                    return true;
-            }
-            return false;
-        };
-        search(QByteArray(), 0);
+    const int searched = d->locateTag(column, options.caseInsensitive);
+    if (options.partialKey && wanted.isEmpty() && column.type == FieldType::Character) {
+        found = d->edge(false); // every text begins with nothing
+    } else if (searched >= 0) {
+        // The first candidate in the searched tag is the answer when that tag
+        // is the current order; otherwise every candidate is collected and
+        // the current order decides among them.
+        const std::vector<Private::Candidate> candidates =
+            d->tagMatches(searched, column, wanted, options.caseInsensitive, searched == d->tag, matchesText);
+        found = candidates.empty() ? 0 : searched == d->tag ? candidates.front().recno : d->firstInOrder(candidates);
     } else {
-        for (size_t row = 0; d->extendRows(row + 1); ++row) {
-            const quint32 recno = d->rows.recnos[row];
-            if (matches(d->file->readRecord(recno))) {
+        for (quint32 recno = d->edge(false); recno != 0;) {
+            if (matches(d->readImage(recno))) {
                 found = recno;
                 break;
             }
+            const std::optional<quint32> following = d->step(recno, true);
+            recno = following ? *following : 0;
         }
     }
     if (found == 0)
@@ -998,11 +1386,12 @@ void Table::withRow(int row, const std::function<void()> &fn) const
         fn();
         return;
     }
-    if (!d->extendRows(static_cast<size_t>(row) + 1))
+    const quint32 recno = d->rowAt(static_cast<size_t>(row));
+    if (recno == 0)
         return;
     Private::View view;
-    view.recno = d->rows.recnos[static_cast<size_t>(row)];
-    view.image = d->file->readRecord(view.recno);
+    view.recno = recno;
+    view.image = d->readImage(recno);
     Private::View *previous = d->view;
     d->view = &view;
     struct Restore
@@ -1011,6 +1400,7 @@ void Table::withRow(int row, const std::function<void()> &fn) const
         Private::View *previous;
         ~Restore() { p->view = previous; }
     } restore{d.get(), previous};
+    d->decimalPoint = localeDecimalPoint();
     d->calculate();
     fn();
 }
@@ -1021,9 +1411,10 @@ void Table::moveToRow(int row)
     if (row == currentRow())
         return;
     d->checkBrowseMode();
-    if (row < 0 || !d->extendRows(static_cast<size_t>(row) + 1))
+    const quint32 recno = row < 0 ? 0 : d->rowAt(static_cast<size_t>(row));
+    if (recno == 0)
         return;
-    d->load(d->rows.recnos[static_cast<size_t>(row)]);
+    d->load(recno);
     d->bof = row == 0;
     d->eof = false;
     d->notifyRecordMoved();

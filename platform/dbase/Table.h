@@ -168,6 +168,7 @@ Q_SIGNALS:
 
 private:
     friend class Field;
+    friend class FieldReader;
     friend class FieldWriter;
     class Private;
     std::unique_ptr<Private> d;

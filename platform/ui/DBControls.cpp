@@ -106,7 +106,15 @@ dbase::Field *DBCheckBox::field() const
 void DBCheckBox::refresh()
 {
     const dbase::Field *source = field();
-    setChecked(source && !source->isNull() && source->asBoolean());
+    bool checked = false;
+    try {
+        checked = source && !source->isNull() && source->asBoolean();
+    } catch (const dbase::DamagedValueError &error) {
+        reportDamagedValue(error);
+    } catch (const std::exception &) {
+        // a value the box cannot show leaves it unticked
+    }
+    setChecked(checked);
 }
 
 void DBCheckBox::userClicked(bool checked)

@@ -254,6 +254,8 @@ private:
         // Painting must not stop at a value that cannot be read: its cell stays empty.
         try {
             table->withRow(row, read);
+        } catch (const dbase::DamagedValueError &error) {
+            reportDamagedValue(error);
         } catch (const std::exception &) {
         }
     }
@@ -268,10 +270,16 @@ private:
             for (qsizetype column = 0; column < m_shown.size(); ++column) {
                 const dbase::Field *field = m_fields.value(column);
                 QString text;
-                if (field && !field->isNull()) {
-                    const QString &pattern = m_shown[column].displayFormat;
-                    text = !pattern.isEmpty() && isNumeric(field->kind()) ? format::formatFloat(pattern, field->asFloat())
-                                                                         : field->displayText();
+                // One damaged value empties its own cell, not the rest of the row.
+                try {
+                    if (field && !field->isNull()) {
+                        const QString &pattern = m_shown[column].displayFormat;
+                        text = !pattern.isEmpty() && isNumeric(field->kind())
+                                   ? format::formatFloat(pattern, field->asFloat())
+                                   : field->displayText();
+                    }
+                } catch (const dbase::DamagedValueError &error) {
+                    reportDamagedValue(error);
                 }
                 texts.append(text);
             }

@@ -175,6 +175,9 @@ void FieldEditor::refresh()
     if (source) {
         try {
             text = source->displayText();
+        } catch (const dbase::DamagedValueError &error) {
+            text.clear();
+            reportDamagedValue(error);
         } catch (const std::exception &) {
             text.clear(); // a value the field cannot show is shown empty
         }

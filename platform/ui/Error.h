@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <utility>
 
+namespace dbase {
+class DamagedValueError;
+}
+
 namespace ui {
 
 // A failure of the windowing layer itself (a child program that cannot be
@@ -30,6 +34,13 @@ QString errorText(const std::exception &error);
 // a box where the user may go on or end the program at once. Call it only
 // inside a catch block. When the user goes on, it returns.
 void reportCurrentException();
+
+// A damaged stored value met while a control shows its field: the control
+// shows the field empty, and the error report tells of it once for each
+// value (a grid reads a cell at every repaint), when the painting is over.
+// A value the error report has already told of through a handler is not
+// told of again.
+void reportDamagedValue(const dbase::DamagedValueError &error);
 
 // Runs `fn`; an exception that leaves it ends it and goes to the error report.
 // Returns false when that happened. Code that runs outside event dispatch

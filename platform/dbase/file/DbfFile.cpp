@@ -787,6 +787,7 @@ void DbfFile::Private::rebuildInPlace()
                               QFileInfo(path).completeBaseName().toLocal8Bit(), language, tags, *collation);
     fillIndex();
     pending.index = true;
+    ++generation; // every order read before is gone
 }
 
 void DbfFile::Private::closeCleanly()
@@ -1060,6 +1061,15 @@ QByteArray DbfFile::readRecord(quint32 recno) const
     return d->record(recno);
 }
 
+void DbfFile::readRecords(quint32 first, quint32 count, char *target) const
+{
+    if (count == 0)
+        return;
+    d->checkRecno(first);
+    d->checkRecno(first + count - 1);
+    d->dbf.readExact(d->headerLength + qint64(first - 1) * d->recordLength, target, qint64(count) * d->recordLength);
+}
+
 QByteArray DbfFile::readMemo(QByteArrayView image, int field) const
 {
     if (field < 0 || field >= d->fields.size() || d->fields[field].type != FieldType::Memo)
@@ -1235,6 +1245,12 @@ QByteArray DbfFile::keyFor(int tag, QByteArrayView image) const
     if (!t.expression)
         d->fail(QStringLiteral("a(z) %1 címke kulcsa nem számítható").arg(QString::fromLatin1(t.desc.name)));
     return t.expression->key(image);
+}
+
+void DbfFile::forEachEntry(int tag, const std::function<bool(quint32, QByteArrayView)> &visit) const
+{
+    this->tag(tag); // throws for a tag the file does not have
+    d->index->walk(tag, visit);
 }
 
 int DbfFile::compareKeys(int tag, QByteArrayView a, QByteArrayView b) const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace dbase {
@@ -108,6 +109,9 @@ public:
     // Record images include the deletion flag at byte 0 ('*' deleted, ' ' live).
     QByteArray blankRecord() const;
     QByteArray readRecord(quint32 recno) const; // 1-based
+    // Records `first` to `first + count - 1` with one read into `target`
+    // (count * recordLength() bytes): bulk work reads near the disk.
+    void readRecords(quint32 first, quint32 count, char *target) const;
     static bool isDeleted(QByteArrayView image) { return !image.isEmpty() && image.front() == '*'; }
 
     // The text of memo field `field` of a record image; empty when it has none.
@@ -132,6 +136,9 @@ public:
 
     // The key of `image` under `tag`, exactly as stored in the index.
     QByteArray keyFor(int tag, QByteArrayView image) const;
+    // Visits every entry of `tag` in its order (deleted records included)
+    // until `visit` returns false, reading each page of the tree once.
+    void forEachEntry(int tag, const std::function<bool(quint32 recno, QByteArrayView key)> &visit) const;
     // Compares two keys in the tag's collation; the shorter key compares as a
     // prefix (only its bytes are compared). Negative, zero or positive, in
     // ascending order whatever the tag's direction.

@@ -530,6 +530,53 @@ bool IndexFile::find(int t, QByteArrayView key, quint32 recno, Path &path) const
     return false;
 }
 
+void IndexFile::walk(int t, const std::function<bool(quint32, QByteArrayView)> &visit) const
+{
+    const IndexTag &tag = m_tags[t];
+    const auto read = [&](quint32 page) {
+        if (isInMemory())
+            return loadPage(t, page);
+        if (page < kHeaderBytes / kPageUnit || qint64(page) * kPageUnit + m_pageSize > m_fileSize)
+            throw DbaseError(m_name, damaged(QStringLiteral("a(z) %1. lap a fájlon kívül esik").arg(page)));
+        QByteArray data(m_pageSize, '\0');
+        m_file->readExact(qint64(page) * kPageUnit, data.data(), m_pageSize);
+        if (getU32(data.constData()) > quint32(tag.keysPerPage))
+            throw DbaseError(m_name, damaged(QStringLiteral("a(z) %1. lapon túl sok kulcs áll").arg(page)));
+        return data;
+    };
+    struct Frame
+    {
+        QByteArray page;
+        int next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({read(tag.root)});
+    // A sound tree reaches each page once; more reads than pages mean a loop.
+    qint64 budget = qMax<qint64>(m_fileSize, qint64(m_memoryPages.size()) * m_pageSize) / m_pageSize + 1;
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        const char *base = frame.page.constData();
+        const int count = int(getU32(base));
+        if (isLeaf(t, frame.page)) {
+            for (int slot = 0; slot < count; ++slot) {
+                const char *entry = base + slotOffset(slot, tag.entryLength);
+                if (!visit(getU32(entry), QByteArrayView(entry + 4, tag.desc.keyLength)))
+                    return;
+            }
+            stack.pop_back();
+            continue;
+        }
+        if (frame.next > count) {
+            stack.pop_back();
+            continue;
+        }
+        const quint32 child = getU32(base + slotOffset(frame.next++, tag.entryLength));
+        if (stack.size() >= size_t(kMaxDepth) || --budget < 0)
+            throw DbaseError(m_name, loopingPages());
+        stack.push_back({read(child)});
+    }
+}
+
 void IndexFile::Digest::add(quint32 recno, QByteArrayView key)
 {
     // Two independent 64-bit hashes of the pair, summed: the sums do not

@@ -102,6 +102,10 @@ public:
     bool lowerBound(int t, QByteArrayView key, bool prefix, Path &path) const;
     bool find(int t, QByteArrayView key, quint32 recno, Path &path) const;
     QByteArray keyAt(int t, const Path &path) const;
+    // Visits every entry of tag t in order, reading each page once past the
+    // page cache (a whole walk must not push out the pages that seeks use),
+    // until `visit` returns false.
+    void walk(int t, const std::function<bool(quint32 recno, QByteArrayView key)> &visit) const;
 
     quint32 recnoAt(int t, const Path &path) const;
 

@@ -51,18 +51,22 @@ void MemoFile::create(const QString &path, const QString &displayName, bool sync
 QByteArray MemoFile::read(quint32 block, const NextMemo &nextMemo) const
 {
     const qint64 offset = qint64(block) * m_blockSize;
-    const qint64 fileSize = m_file.size();
-    if (block == 0 || offset >= fileSize)
+    // One read takes the block's header and, for most memos, the whole text;
+    // a read that comes back short tells where the file ends.
+    const QByteArray first = block == 0 ? QByteArray() : m_file.read(offset, m_blockSize);
+    if (first.isEmpty())
         m_file.fail(QStringLiteral("a memóhivatkozás a fájl végén túl mutat (%1. blokk)").arg(block));
     if (m_format == Format::DBase4) {
-        const QByteArray head = m_file.read(offset, 8);
-        if (head.size() == 8 && head.startsWith(QByteArrayView(kBlockSignature, 4))) {
-            const quint32 length = getU32(head.constData() + 4);
+        if (first.size() >= 8 && first.startsWith(QByteArrayView(kBlockSignature, 4))) {
+            const quint32 length = getU32(first.constData() + 4);
             if (length < 8)
                 m_file.fail(QStringLiteral("sérült memóblokk (%1. blokk)").arg(block));
-            if (offset + qint64(length) > fileSize)
+            if (qint64(length) <= first.size())
+                return first.mid(8, length - 8);
+            const QByteArray rest = m_file.read(offset + first.size(), qint64(length) - first.size());
+            if (first.size() < m_blockSize || rest.size() < qint64(length) - first.size())
                 m_file.fail(QStringLiteral("a memó a fájl végén túlnyúlik (%1. blokk)").arg(block));
-            return m_file.read(offset + 8, length - 8);
+            return first.mid(8) + rest;
         }
         // Some dBase IV writers keep the dBase III layout in their blocks.
     }

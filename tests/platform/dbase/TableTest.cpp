@@ -2,6 +2,7 @@
 #include "platform/dbase/Table.h"
 #include "platform/dbase/file/DbaseError.h"
 #include "platform/dbase/file/DbfFile.h"
+#include "platform/dbase/file/RecordCodec.h"
 #include "platform/format/Formats.h"
 #include "tests/support/TestSupport.h"
 
@@ -60,6 +61,73 @@ QStringList walk(Table &table, const QString &field = QStringLiteral("KOD"))
     for (table.first(); !table.eof(); table.next())
         values.append(table.fieldByName(field)->asString());
     return values;
+}
+
+// The records an order must show, straight from the files: the live records
+// in the tag's order (record order for -1) that `keep` accepts.
+QList<int> indexOrder(const Table &table, int tag, const std::function<bool(QByteArrayView)> &keep = {})
+{
+    const std::shared_ptr<DbfFile> file = table.file();
+    QList<int> recnos;
+    const auto take = [&](quint32 recno) {
+        const QByteArray image = file->readRecord(recno);
+        if (!DbfFile::isDeleted(image) && (!keep || keep(image)))
+            recnos.append(int(recno));
+    };
+    if (tag < 0) {
+        for (quint32 recno = 1; recno <= file->recordCount(); ++recno)
+            take(recno);
+        return recnos;
+    }
+    TagCursor cursor(file, tag);
+    for (bool more = cursor.first(); more; more = cursor.next())
+        take(cursor.recno());
+    return recnos;
+}
+
+// The order as a grid reads it, row by row, and as a walk goes through it.
+QList<int> rowsOf(const Table &table)
+{
+    QList<int> recnos;
+    for (int row = 0; row < table.rowCount(); ++row)
+        table.withRow(row, [&] { recnos.append(table.recNo()); });
+    return recnos;
+}
+
+QList<int> walkOf(Table &table)
+{
+    QList<int> recnos;
+    for (table.first(); !table.eof(); table.next())
+        recnos.append(table.recNo());
+    return recnos;
+}
+
+// Overwrites stored bytes of field `name` of record `recno`, as damage would.
+void damageField(const QString &dbfPath, int recno, const QByteArray &name, const QByteArray &bytes)
+{
+    FieldDescriptor field;
+    int headerLength = 0;
+    int recordLength = 0;
+    {
+        const auto file = DbfFile::open(dbfPath);
+        field = file->fields().at(file->fieldIndex(name));
+        recordLength = file->recordLength();
+        QFile raw(dbfPath);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray header = raw.read(12);
+        headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+    }
+    QFile raw(dbfPath);
+    QVERIFY(raw.open(QIODevice::ReadWrite));
+    QVERIFY(raw.seek(headerLength + qint64(recno - 1) * recordLength + field.offset));
+    QCOMPARE(raw.write(bytes.leftJustified(field.width, ' ', true)), qint64(field.width));
+}
+
+QByteArray storedBytes(const QString &dbfPath, int recno, const QByteArray &name)
+{
+    const auto file = DbfFile::open(dbfPath);
+    const FieldDescriptor &field = file->fields().at(file->fieldIndex(name));
+    return file->readRecord(quint32(recno)).mid(field.offset, field.width);
 }
 
 } // namespace
@@ -593,17 +661,18 @@ private Q_SLOTS:
             const int length = 1 + random.bounded(5);
             for (int j = 0; j < length; ++j)
                 name += syllables.at(random.bounded(syllables.size()));
-            addProduct(*table, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), name);
+            addProduct(*table, QStringLiteral("%1").arg(i * 7919 % 600, 5, 10, QLatin1Char('0')), name);
             if (random.bounded(10) == 0)
                 table->deleteRecord();
         }
         table->enableControls();
-        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev")}) {
-            table->setIndexName(tag);
+        // Through the name's own tags, and through them while another order
+        // is current; walked, and once a grid has asked for the rows.
+        const auto probe = [&] {
             QList<QPair<QString, QString>> ordered;
             for (table->first(); !table->eof(); table->next())
                 ordered.append({table->fieldByName(QStringLiteral("KOD"))->asString(), table->fieldByName(QStringLiteral("NEV"))->asString()});
-            for (int probe = 0; probe < 300; ++probe) {
+            for (int probes = 0; probes < 150; ++probes) {
                 QString key;
                 const int length = random.bounded(4);
                 for (int j = 0; j < length; ++j)
@@ -620,7 +689,271 @@ private Q_SLOTS:
                 if (found)
                     QCOMPARE(table->fieldByName(QStringLiteral("KOD"))->asString(), expected);
             }
+        };
+        for (const QString &tag : {QStringLiteral("nev"), QStringLiteral("unev"), QStringLiteral("kod"), QString()}) {
+            table->setIndexName(tag);
+            probe();
+            table->rowCount();
+            probe();
         }
+    }
+
+    // Every order keeps showing what the index and the records hold while
+    // records are appended, changed (their key moving them) and deleted
+    // anywhere in it: read row by row as a grid does once it asked for the
+    // rows, or walked with first and next.
+    void ordersFollowEveryChange_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("rows");
+        for (const char *tag : {"", "kod", "nev", "unev"}) {
+            for (const char *filter : {"", "AFA = 27"}) {
+                for (const bool rows : {false, true}) {
+                    QTest::addRow("%s%s%s, %s", *tag ? tag : "record order", *filter ? ", " : "", filter,
+                                  rows ? "rows" : "walked")
+                        << QString::fromLatin1(tag) << QString::fromLatin1(filter) << rows;
+                }
+            }
+        }
+    }
+
+    void ordersFollowEveryChange()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, filter);
+        QFETCH(bool, rows);
+        const QStringList names = {QStringLiteral("alma"), QStringLiteral("Alma"), QStringLiteral("árvíz"),
+                                   QStringLiteral("Ötvös"), QStringLiteral("zab"), QStringLiteral("körte"),
+                                   QStringLiteral("ALMA"), QStringLiteral("bab")};
+        QRandomGenerator random(4242);
+        const auto code = [&] { return QStringLiteral("%1").arg(random.bounded(60), 5, 10, QLatin1Char('0')); };
+        const auto name = [&] { return names.at(random.bounded(names.size())); };
+        const auto rate = [&] { return random.bounded(2) == 0 ? 27 : 5; };
+
+        auto writer = makeTable();
+        writer->setIndexName(tag);
+        writer->setFilter(filter);
+        writer->setFiltered(true);
+        writer->open();
+        writer->disableControls();
+        for (int i = 0; i < 80; ++i)
+            addProduct(*writer, code(), name(), rate());
+        auto shown = makeTable();
+        shown->setIndexName(tag);
+        shown->setFilter(filter);
+        shown->setFiltered(true);
+        shown->open();
+        const int tagIndex = tag.isEmpty() ? -1 : shown->file()->tagIndex(tag.toUtf8());
+        const FieldDescriptor afa = shown->file()->fields().at(shown->file()->fieldIndex("AFA"));
+        const auto expected = [&] {
+            return indexOrder(*shown, tagIndex, [&](QByteArrayView image) {
+                return filter.isEmpty() || codec::integer(image, afa) == 27;
+            });
+        };
+        if (rows)
+            QCOMPARE(rowsOf(*shown), expected());
+
+        // Records outside the filter are changed through a component without it.
+        auto plain = makeTable();
+        plain->open();
+        plain->disableControls();
+        for (int step = 0; step < 80; ++step) {
+            const QList<int> all = indexOrder(*shown, -1);
+            const QList<int> before = expected();
+            const int operation = random.bounded(5);
+            Table *changer = writer.get();
+            if (operation == 3 || all.isEmpty()) {
+                addProduct(*writer, code(), name(), rate());
+            } else {
+                const int recno = all.at(random.bounded(all.size()));
+                changer = before.contains(recno) ? writer.get() : plain.get();
+                changer->gotoBookmark(Bookmark(recno));
+                if (operation == 4) {
+                    changer->deleteRecord();
+                } else {
+                    changer->edit();
+                    if (operation == 0)
+                        changer->fieldByName(QStringLiteral("NEV"))->setAsString(name());
+                    else if (operation == 1)
+                        changer->fieldByName(QStringLiteral("KOD"))->setAsString(code());
+                    else
+                        changer->fieldByName(QStringLiteral("AFA"))->setAsInteger(rate());
+                    changer->post();
+                }
+            }
+            const QList<int> order = expected();
+            QCOMPARE(rows ? rowsOf(*shown) : walkOf(*shown), order);
+            // The component that wrote goes on from the record's new place.
+            const int place = order.indexOf(writer->recNo());
+            if (changer == writer.get() && operation != 4 && place >= 0) {
+                writer->next();
+                if (place + 1 < order.size())
+                    QCOMPARE(writer->recNo(), order.at(place + 1));
+                else
+                    QVERIFY(writer->eof());
+            }
+        }
+        if (!rows)
+            QCOMPARE(rowsOf(*shown), expected()); // built after all those changes
+    }
+
+    // Locate through a tag that is not the current order answers with the
+    // first match of the current order; among equal keys the tag decides
+    // (a changed key goes after its equals).
+    void locateDecidesByTheCurrentOrder_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("recno");
+        for (const bool rows : {false, true}) {
+            const char *how = rows ? "rows" : "walked";
+            QTest::addRow("kod order, equal codes, %s", how) << "kod" << rows << "alma" << 2;
+            QTest::addRow("record order, %s", how) << "" << rows << "alma" << 1;
+            QTest::addRow("name order, %s", how) << "nev" << rows << "alma" << 1;
+            QTest::addRow("upper name order, %s", how) << "unev" << rows << "ALMA" << 1;
+            QTest::addRow("kod order, one match, %s", how) << "kod" << rows << "KÖR" << 3;
+            QTest::addRow("kod order, no match, %s", how) << "kod" << rows << "szilva" << 0;
+        }
+    }
+
+    void locateDecidesByTheCurrentOrder()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, rows);
+        QFETCH(QString, key);
+        QFETCH(int, recno);
+        auto table = makeTable();
+        table->open();
+        addProduct(*table, QStringLiteral("00002"), QStringLiteral("alma piros"));
+        addProduct(*table, QStringLiteral("00001"), QStringLiteral("alma zöld"));
+        addProduct(*table, QStringLiteral("00003"), QStringLiteral("körte"));
+        table->first();
+        table->edit();
+        table->fieldByName(QStringLiteral("KOD"))->setAsString(QStringLiteral("00001"));
+        table->post();
+        table->setIndexName(tag);
+        if (rows)
+            QCOMPARE(table->rowCount(), 3);
+        table->gotoBookmark(3);
+        const bool found = table->locate(QStringLiteral("NEV"), key, {true, true});
+        QCOMPARE(found, recno != 0);
+        QCOMPARE(table->recNo(), found ? recno : 3);
+    }
+
+    // Stored number text reads back as the number it says and shows in the
+    // general form, whatever shape other programs wrote it in.
+    void storedNumbersReadExactly_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as written here") << QByteArray("     1234.56000000") << "1234,56";
+        QTest::newRow("negative fraction") << QByteArray("      -0.50000000") << "-0,5";
+        QTest::newRow("negative zero") << QByteArray("      -0.00000000") << "0";
+        QTest::newRow("sixteen digits") << QByteArray(" 12345678.12345678") << "12345678,1234568";
+        QTest::newRow("more than a mantissa") << QByteArray(" 99999999.99999999") << "100000000";
+        QTest::newRow("small") << QByteArray("       0.00000100") << "1E-6";
+        QTest::newRow("no integer digits") << QByteArray("               .5") << "0,5";
+        QTest::newRow("no fraction digits") << QByteArray("               5.") << "5";
+        QTest::newRow("plus sign") << QByteArray("               +3") << "3";
+        QTest::newRow("exponent") << QByteArray("            1.5e3") << "1500";
+        QTest::newRow("left-aligned") << QByteArray("0.1               ") << "0,1";
+    }
+
+    void storedNumbersReadExactly()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        {
+            auto table = makeTable();
+            table->open();
+            addProduct(*table, QStringLiteral("00001"), QStringLiteral("alma"));
+        }
+        const QString path = m_folder->file(QStringLiteral("cikk.dbf"));
+        damageField(path, 1, "ELADAR", stored);
+        auto table = makeTable();
+        table->open();
+        const Field *price = table->fieldByName(QStringLiteral("ELADAR"));
+        QCOMPARE(price->asFloat(), stored.trimmed().toDouble());
+        QCOMPARE(price->asString(), shown);
+    }
+
+    // A value whose stored bytes cannot be what its field holds is not read
+    // as empty or 0: reading it fails with an error naming the table, the
+    // record and the field, the rest of the record reads as before, and the
+    // bytes stay until the field itself is written.
+    void damagedValuesFailTheirField_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("damage"); // empty: a memo block of zero bytes
+        QTest::addColumn<QString>("value");     // what the user writes over it
+        QTest::newRow("letters in a number") << QByteArray("ELADAR") << QByteArray("    12x4.5") << "12,5";
+        QTest::newRow("overflow stars in a number") << QByteArray("ELADAR") << QByteArray("**********") << "3";
+        QTest::newRow("memo pointer past the memo file") << QByteArray("INFORMACIO") << QByteArray("0000009999") << "új";
+        QTest::newRow("memo pointer of letters") << QByteArray("INFORMACIO") << QByteArray("abcdefghij") << "új";
+        QTest::newRow("memo block of zero bytes") << QByteArray("INFORMACIO") << QByteArray() << "új";
+        QTest::newRow("date of letters") << QByteArray("TELJESITVE") << QByteArray("2024ab01") << "2024.03.04";
+    }
+
+    void damagedValuesFailTheirField()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, damage);
+        QFETCH(QString, value);
+        {
+            auto table = makeTable();
+            table->open();
+            addProduct(*table, QStringLiteral("00001"), QStringLiteral("alma"), 27, 10);
+            addProduct(*table, QStringLiteral("00002"), QStringLiteral("körte"), 27, 5);
+            table->edit();
+            table->fieldByName(QStringLiteral("INFORMACIO"))->setAsString(QStringLiteral("jegyzet"));
+            table->fieldByName(QStringLiteral("TELJESITVE"))->setAsDate(QDate(2024, 1, 2));
+            table->post();
+        }
+        const QString path = m_folder->file(QStringLiteral("cikk.dbf"));
+        if (damage.isEmpty()) {
+            QFile memo(m_folder->file(QStringLiteral("cikk.dbt")));
+            QVERIFY(memo.open(QIODevice::ReadWrite | QIODevice::Append));
+            damage = QByteArray::number(memo.size() / 512).rightJustified(10, '0');
+            memo.write(QByteArray(512, '\0'));
+        }
+        damageField(path, 2, field, damage);
+        const QByteArray damaged = storedBytes(path, 2, field);
+
+        auto table = makeTable();
+        table->addField(QStringLiteral("KOD"), Field::Kind::Text, 5);
+        table->addField(QStringLiteral("NEV"), Field::Kind::Text, 50);
+        table->addField(QStringLiteral("ELADAR"), Field::Kind::Float);
+        table->addField(QStringLiteral("INFORMACIO"), Field::Kind::Memo);
+        table->addField(QStringLiteral("TELJESITVE"), Field::Kind::Date);
+        Field *shown = table->addCalculatedField(QStringLiteral("MUTAT"), Field::Kind::Text, 60);
+        Field *target = table->fieldByName(QString::fromLatin1(field));
+        table->onCalcFields = [&](Table &) { shown->setAsString(target->asString()); };
+        table->open();
+        QCOMPARE(walk(*table), (QStringList{QStringLiteral("00001"), QStringLiteral("00002")}));
+        QVERIFY(!target->isNull());
+        try {
+            target->asString();
+            QFAIL("a damaged value was read");
+        } catch (const DamagedValueError &error) {
+            for (const QString &part : {QStringLiteral("cikk.dbf"), QStringLiteral("2. rekord"), QString::fromLatin1(field)})
+                QVERIFY2(error.message().contains(part), qPrintable(error.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DamagedValueError, target->displayText());
+        QVERIFY(shown->isNull()); // the calculation met the damage
+        QCOMPARE(table->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("körte"));
+
+        table->edit();
+        table->fieldByName(QStringLiteral("NEV"))->setAsString(QStringLiteral("szilva"));
+        table->post();
+        QCOMPARE(storedBytes(path, 2, field), damaged);
+
+        table->edit();
+        target->setAsString(value);
+        table->post();
+        QCOMPARE(target->asString(), value);
+        QCOMPARE(table->fieldByName(QStringLiteral("NEV"))->asString(), QStringLiteral("szilva"));
     }
 
     void filterExpression_data()
