@@ -411,6 +411,12 @@ void InvoiceRegisterForm::BitBtn4Click()
         ui::MessageBox::information(QStringLiteral("A számla lezárva, nem módosítható."));
         return;
     }
+    // A reversed invoice stays what its credit note reverses.
+    if (const std::optional<QString> creditNote = creditNoteOf(table1KOD->asString())) {
+        ui::MessageBox::information(QStringLiteral("A(z) %1 számlát már stornózta a(z) %2 számla, nem módosítható.")
+                                        .arg(table1KOD->asString(), *creditNote));
+        return;
+    }
     // The payment date of a cash invoice is the cash rule's when it is the
     // invoice date: it goes if the invoice stops being a cash invoice.
     std::optional<QDate> cashRuleDate;
@@ -436,6 +442,17 @@ bool InvoiceRegisterForm::reversalRefused()
                                         .arg(kod, reverses));
         return true;
     }
+    if (const std::optional<QString> creditNote = creditNoteOf(kod)) {
+        ui::MessageBox::information(QStringLiteral("A(z) %1 számlát már stornózta a(z) %2 számla: egy számlát "
+                                                   "csak egyszer lehet stornózni.")
+                                        .arg(kod, *creditNote));
+        return true;
+    }
+    return false;
+}
+
+std::optional<QString> InvoiceRegisterForm::creditNoteOf(const QString &kod) const
+{
     // A component of its own, so that the register's cursor and grids stay.
     dbase::Table headers;
     data::setUpTable(headers, m_look.headers);
@@ -444,14 +461,10 @@ bool InvoiceRegisterForm::reversalRefused()
     const dbase::Field *const number = headers.fieldByName(QStringLiteral("KOD"));
     const dbase::Field *const storno = headers.fieldByName(QStringLiteral("STORNO"));
     for (headers.first(); !headers.eof(); headers.next()) {
-        if (storno->asString() == kod) {
-            ui::MessageBox::information(QStringLiteral("A(z) %1 számlát már stornózta a(z) %2 számla: egy számlát "
-                                                       "csak egyszer lehet stornózni.")
-                                            .arg(kod, number->asString()));
-            return true;
-        }
+        if (storno->asString() == kod)
+            return number->asString();
     }
-    return false;
+    return std::nullopt;
 }
 
 void InvoiceRegisterForm::BitBtn5Click()

@@ -196,6 +196,8 @@ private:
     // Tells the user why the current invoice cannot be reversed: it is a
     // reversal itself, or it has been reversed already; true then.
     bool reversalRefused();
+    // The number of the credit note that reverses invoice `kod`, if there is one.
+    std::optional<QString> creditNoteOf(const QString &kod) const;
     // Shows the entry window and then drops or stores the invoice.
     // `cashRuleDate`: the payment date the cash rule gave the stored invoice.
     void runEntry(EntryWindow &entry, const std::optional<QDate> &cashRuleDate = std::nullopt);

@@ -146,6 +146,54 @@ private Q_SLOTS:
         QCOMPARE(shown.table1KOD->asString(), QStringLiteral("2012-00007"));
     }
 
+    void reversedInvoiceIsNotChanged_data() { reversal_data(); }
+
+    // An invoice that a credit note reverses is not changed, even before it
+    // is printed: the two would no longer cancel out. The credit note itself
+    // can still be corrected until it is printed.
+    void reversedInvoiceIsNotChanged()
+    {
+        QFETCH(Invoices, invoices);
+        m_started = std::make_unique<invoicetest::StartedRegister>(true, invoices);
+        invoicetest::answerBoxes();
+        QVariantMap unprinted = header(QStringLiteral("2012-00007"));
+        unprinted.remove(QStringLiteral("LEZARVA"));
+        invoicetest::addInvoice(unprinted, lines, invoices);
+        reverse(invoices);
+        invoicing::InvoiceRegisterForm &shown = shownRegister(invoices);
+        shown.table1->first();
+        QCOMPARE(shown.table1KOD->asString(), QStringLiteral("2012-00007"));
+        const QStringList quantities =
+            invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), invoices);
+        ui::MessageBox::clear();
+        invoicetest::answerBoxes();
+        {
+            const NoEntryWindow guard;
+            shown.BitBtn4Click();
+            QVERIFY(!guard.shown());
+        }
+        QCOMPARE(invoicetest::shownTexts(),
+                 QStringList{QStringLiteral("A(z) 2012-00007 számlát már stornózta a(z) 2012-00008 számla, nem "
+                                            "módosítható.")});
+        QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00007"), QStringLiteral("KESZLET"), invoices),
+                 quantities);
+        QVERIFY(shown.table1->state() == dbase::DataSetState::Browse);
+
+        // The unprinted credit note opens for correction.
+        shown.table1->last();
+        ui::MessageBox::clear();
+        bool opened = false;
+        const auto cancel = [&opened](auto &entry) {
+            opened = true;
+            testsupport::clickButton(&entry, QStringLiteral("BitBtn2"));
+        };
+        if (invoices == Invoices::Foreign)
+            invoicetest::inForeignEntry([&] { shown.BitBtn4Click(); }, cancel);
+        else
+            invoicetest::inEntry([&] { shown.BitBtn4Click(); }, cancel);
+        QVERIFY(opened);
+    }
+
     void abandonedReversalDoesNotCount_data() { reversal_data(); }
 
     // A reversal abandoned with "Mégsem" stores nothing and leaves the
