@@ -859,6 +859,10 @@ private Q_SLOTS:
         QTest::newRow("plus sign") << QByteArray("               +3") << "3";
         QTest::newRow("exponent") << QByteArray("            1.5e3") << "1500";
         QTest::newRow("left-aligned") << QByteArray("0.1               ") << "0,1";
+        QTest::newRow("zeros of the whole part") << QByteArray("      100.00000000") << "100";
+        QTest::newRow("whole number without a point") << QByteArray("              1000") << "1000";
+        QTest::newRow("exponent ending in zero") << QByteArray("           1.5e10") << "15000000000";
+        QTest::newRow("zeros only") << QByteArray("        0.00000000") << "0";
     }
 
     void storedNumbersReadExactly()
