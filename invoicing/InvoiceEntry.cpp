@@ -353,9 +353,24 @@ void InvoiceEntryForm::BitBtn3Click()
             {"AVIRSZAM", fugyfelek->table1IRSZAM}, {"AVVAROS", fugyfelek->table1VAROS},
             {"AVADOSZAM", fugyfelek->table1ADOSZAM},
         };
-        for (const auto &[target, source] : copied)
-            headerField(target)->setAsString(source->asString());
+        // The customer register keeps longer texts than the invoice header:
+        // what does not fit is cut, and the user must know what the invoice
+        // will say.
+        QStringList cut;
+        for (const auto &[target, source] : copied) {
+            dbase::Field *field = headerField(target);
+            const QString whole = source->asString();
+            field->setAsString(whole);
+            if (field->asString() != whole)
+                cut.append(QStringLiteral("„%1” helyett „%2”").arg(whole, field->asString()));
+        }
         fugyfelek->betuk->clear();
+        if (!cut.isEmpty()) {
+            ui::MessageBox::information(QStringLiteral("A vevő adatai közül nem fér el minden a számlán, ezért a "
+                                                       "számlára rövidítve kerül:\r%1\rSzükség esetén javítsa a "
+                                                       "számla fejében.")
+                                            .arg(cut.join(QLatin1Char('\r'))));
+        }
         const QString fizmod = fugyfelek->table1FIZMOD->asString();
         if (!fizmod.isEmpty())
             headerField("FIZMOD")->setAsString(fizmod);

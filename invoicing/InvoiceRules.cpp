@@ -68,13 +68,10 @@ std::optional<QDate> dateFromText(const QString &text)
 
 QString vatLabel(qint32 rate)
 {
-    switch (rate) {
-    case 0: return QStringLiteral("TAM");
-    case 5: return QStringLiteral(" 5%");
-    case 18: return QStringLiteral("18%");
-    case 27: return QStringLiteral("27%");
-    default: return {};
-    }
+    if (rate == 0)
+        return QStringLiteral("TAM");
+    // A one-digit rate keeps a leading blank, so that the signs line up.
+    return QStringLiteral("%1%").arg(rate, 2);
 }
 
 QString copyLabel(double counter, qint32 copies)

@@ -66,8 +66,9 @@ inline const QDate legacyUnknownPaymentDate{1900, 1, 1};
 // The date `text` gives in the short date format; none for any other text.
 std::optional<QDate> dateFromText(const QString &text);
 
-// The VAT label of a line: "TAM" for rate 0, " 5%", "18%", "27%"; empty for
-// every other rate (25 included).
+// The VAT label of a line: "TAM" for rate 0, " 5%", "18%", "27%", and the
+// percentage of any other rate (an older rate such as 25 too), so that no
+// printed line lacks the rate the summary counts it under.
 QString vatLabel(qint32 rate);
 
 // The print-parameter texts. `counter` is the invoice's print counter

@@ -169,10 +169,12 @@ public:
         // cursor has left since (moved by code) is dropped.
         if (role != Qt::EditRole || !table || !field || index.row() != table->currentRow())
             return false;
-        return runGuarded([&] {
+        const bool written = runGuarded([&] {
             m_grid->m_link->edit();
             field->setAsString(value.toString());
         });
+        m_grid->m_writeRefused = !written;
+        return written;
     }
 
     const GridColumn *columnAt(int column) const { return column < m_shown.size() ? &m_shown[column] : nullptr; }
@@ -361,9 +363,15 @@ protected:
         // The editor stays open, unwritten, for a command that decides about it.
         if (event->type() == QEvent::FocusOut && decidesPendingEdits(QApplication::focusWidget()))
             return false;
-        if (event->type() == QEvent::KeyPress && object->isWidgetType()
-            && m_grid->handleEditorKey(static_cast<QWidget *>(object), static_cast<QKeyEvent *>(event)))
-            return true;
+        if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
+            auto *editor = static_cast<QWidget *>(object);
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (m_grid->handleEditorKey(editor, static_cast<QKeyEvent *>(event)))
+                return true;
+            // Tab moves on as Enter does: a refused text stays to be mended.
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_grid->writeEditor(editor))
+                return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -634,15 +642,30 @@ void DBGrid::followCursor()
     scrollTo(currentIndex());
 }
 
+bool DBGrid::writeEditor(QWidget *editor)
+{
+    const QPointer<QWidget> alive(editor);
+    m_writeRefused = false;
+    Q_EMIT m_delegate->commitData(editor);
+    if (!m_writeRefused)
+        return true;
+    if (alive && editor->isVisible())
+        editor->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool DBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
 {
     const QChar typed = typedCharacter(*event);
     if (typed.isNull())
         return false;
     const QPointer<QWidget> alive(editor);
-    // Enter writes the cell before the handler runs, so it reads the typed value.
-    if (typed == QChar(key::Enter))
-        Q_EMIT m_delegate->commitData(editor);
+    // Enter writes the cell before the handler runs, so it reads the typed
+    // value. A text the field refuses (the user has been told) stays in the
+    // open editor to be mended: the key goes no further, so the handler
+    // cannot move on without it.
+    if (typed == QChar(key::Enter) && !writeEditor(editor))
+        return true;
     const bool stop = dispatchKeyPress(this, editor, event);
     // The handler may have moved the grid, which closed this editor.
     return stop || !alive || !editor->isVisible();

@@ -97,6 +97,9 @@ private:
     void applyColumns();
     int widthToShow(const QString &text) const;
     bool handleEditorKey(QWidget *editor, QKeyEvent *event);
+    // Writes the editor's text into its cell; false when the field refused
+    // it (the user was told), the editor then keeping the text and the focus.
+    bool writeEditor(QWidget *editor);
 
     DataLink *m_link;
     GridModel *m_model;
@@ -107,6 +110,7 @@ private:
     quint32 m_fixedColor = 0xC0C0C0;
     int m_column = 0;          // the column kept while the grid has no rows
     bool m_following = false;  // moving the view to the cursor, not the cursor to the view
+    bool m_writeRefused = false; // the last write of an editor's text failed (the user was told)
     bool m_applyingColumns = false;
 };
 

@@ -29,6 +29,8 @@ using invoicing::column::code;
 using invoicing::column::name;
 using invoicing::column::price;
 using invoicing::column::quantity;
+using invoicing::column::unit;
+using invoicing::column::value;
 
 void addProducts()
 {
@@ -128,6 +130,8 @@ private Q_SLOTS:
                 fugyfelek->table1->locate(QStringLiteral("KOD"), QStringLiteral("00002"), {});
                 testsupport::clickButton(&window, QStringLiteral("button2"));
             });
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QVERIFY(picker.handled());
             QCOMPARE(fugyfelek->button2->text(), QStringLiteral("Bezárás"));
@@ -138,6 +142,16 @@ private Q_SLOTS:
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00002"));
             QCOMPARE(entry.DBEvevoirszam->text(), QStringLiteral("10115"));
             QCOMPARE(entry.focusWidget(), entry.Dbe_rendmod);
+            // The name and the address do not fit the header: the user is
+            // told what the invoice says instead, and nothing else.
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            const QString told = ui::MessageBox::shown().first().text;
+            for (const QString &whole : {fugyfelek->table1NEV1->asString(), fugyfelek->table1CIM->asString()}) {
+                QVERIFY2(told.contains(QStringLiteral("„%1”").arg(whole)), qPrintable(told));
+            }
+            QVERIFY2(told.contains(QStringLiteral("„%1”").arg(entry.DBEvevonev->text())), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("„%1”").arg(entry.DBEvevocim->text())), qPrintable(told));
+            QVERIFY2(!told.contains(QStringLiteral("Győr")) && !told.contains(QStringLiteral("Üzlet")), qPrintable(told));
             invoicetest::typeALine(entry);
         });
         const QString kod = QStringLiteral("2012-00001");
@@ -160,6 +174,8 @@ private Q_SLOTS:
     void customerPickerCancelled()
     {
         newInvoice([](Tszamlaimp1 &entry) {
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
             auto cancel = closeNextWith(QStringLiteral("button3"));
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QVERIFY(entry.DBEvevokod->text().isEmpty());
@@ -167,6 +183,8 @@ private Q_SLOTS:
             auto pick = closeNextWith(QStringLiteral("button2"));
             testsupport::clickButton(&entry, QStringLiteral("BitBtn3"));
             QCOMPARE(entry.DBEvevokod->text(), QStringLiteral("00001"));
+            // A customer whose texts fit the header brings no box.
+            QVERIFY(ui::MessageBox::shown().isEmpty());
         }, Leave::Abandon);
     }
 
@@ -246,6 +264,59 @@ private Q_SLOTS:
         });
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("EGYSEGAR")), QStringList{"110"});
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
+    }
+
+    // A number the cell refuses, ended with Enter or Tab: said once, and
+    // kept in its cell for mending; the line does not move on without it,
+    // so it cannot keep the value it had (or lose its quantity at "Kész").
+    void refusedNumberStaysInItsCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("next"); // where the mended value's key leads
+        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << int(price);
+        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << int(code);
+        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << int(unit);
+        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << int(value);
+    }
+
+    void refusedNumberStaysInItsCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, next);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            entry.DBGrid1->setFocus();
+            entry.table1->first();
+            entry.DBGrid1->setSelectedColumn(code);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
+            testsupport::pressEnter(); // Alma: 1 × 100
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
+            entry.DBGrid1->setSelectedColumn(column);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
+            testsupport::pressKey(nullptr, Qt::Key(key));
+            QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
+            QVERIFY(entry.DBGrid1->isEditing());
+            QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+            QCOMPARE(entry.table1->currentRow(), 0);
+            QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
+                                                                                      : QStringLiteral("100"));
+            for (int i = 0; i < 3; ++i)
+                testsupport::pressKey(nullptr, Qt::Key_Backspace);
+            testsupport::typeText(QStringLiteral("2.5"));
+            testsupport::pressKey(nullptr, Qt::Key(key));
+            QCOMPARE(invoicetest::shownTexts().size(), 1);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), next);
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
+                 QStringList{column == quantity ? QStringLiteral("2.5") : QStringLiteral("1")});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR")),
+                 QStringList{column == price ? QStringLiteral("2.5") : QStringLiteral("100")});
     }
 
     void enterInOtherColumnsChangesNothing()

@@ -89,6 +89,7 @@ const QList<invoicetest::Line> invoiceLines{
 // The figures as a printed page shows them.
 struct PrintedFigures
 {
+    QList<QList<double>> lines;   // quantity, unit price, net of each invoice line
     QStringList labels;           // of the VAT rows, in printed order
     QList<QList<double>> rows;    // net, VAT, gross
     QMap<QString, double> totals; // "Nettó", "ÁFA", "Bruttó", "Kerekítés", "Fizetendő"
@@ -110,8 +111,14 @@ PrintedFigures printedFigures(const QString &text)
         QStringLiteral("(Nettó|ÁFA|Bruttó) összesen(?: / \\w+ total)?:\\s+%1 (\\w+)|(Kerekítés|Fizetendő)(?: / Total due)?:\\s+%1 (\\w+)")
             .arg(number));
     static const QRegularExpression forint(QStringLiteral("(Nettó|ÁFA|Bruttó) / (?:Net|VAT|Gross):\\s+%1 Ft").arg(number));
+    // An invoice line: quantity, unit, unit price, rate, net, gross.
+    static const QRegularExpression lineRow(
+        QStringLiteral("^\\s*(-?\\d+(?:\\.\\d+)?)(?: \\S+)?\\s+(-?\\d{1,3}(?:,\\d{3})*\\.\\d+)\\s+(?:\\d+%|TAM)\\s+%1\\s+%1\\s*$")
+            .arg(number));
     PrintedFigures figures;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = lineRow.match(line); m.hasMatch())
+            figures.lines.append({amount(m.captured(1)), amount(m.captured(2)), amount(m.captured(3))});
         if (const QRegularExpressionMatch m = row.match(line); m.hasMatch()) {
             figures.labels.append(m.captured(1));
             figures.rows.append({amount(m.captured(2)), amount(m.captured(3)), amount(m.captured(4))});
@@ -277,10 +284,20 @@ class TestPrint : public QObject
         if (QTest::currentTestFailed())
             return;
         const PrintedFigures previewed = printedFigures(reporttest::pdfText(previewFile));
+        QCOMPARE(previewed.lines, printed.lines);
         QCOMPARE(previewed.labels, printed.labels);
         QCOMPARE(previewed.rows, printed.rows);
         QCOMPARE(previewed.totals, printed.totals);
         QCOMPARE(previewed.forints, printed.forints);
+
+        // Each printed line: its quantity times its printed unit price is
+        // its printed net, as a reader of the invoice checks it.
+        QVERIFY2(printed.lines.size() == lines.size(),
+                 qPrintable(text.split(QLatin1Char('\n')).filter(QStringLiteral("%")).join(QLatin1Char('\n'))));
+        for (const QList<double> &line : std::as_const(printed.lines)) {
+            QVERIFY2(std::fabs(line[0] * line[1] - line[2]) <= 0.005 + 1e-9,
+                     qPrintable(QStringLiteral("%1 × %2 printed as %3").arg(line[0]).arg(line[1]).arg(line[2])));
+        }
 
         // One row per rate of the lines, the highest first.
         std::map<qint32, double, std::greater<>> exact; // the lines' values by rate, the highest first
@@ -582,6 +599,8 @@ private Q_SLOTS:
         QTest::newRow("domestic, cash, rounding option")
             << false << "Készpénz" << true
             << QList<QVariantList>{{3, 65.55, 27}, {1, 11.4, 5}, {0.4, 2.5, empty}, {1.5, 3.3, 18}} << "270.00 Ft";
+        QTest::newRow("euro, unit prices finer than a cent")
+            << true << "Átutalás" << false << QList<QVariantList>{{3, 12.345, 18}, {2, 0.3333, 0}} << "44.38 EUR";
         QTest::newRow("euro, transfer")
             << true << "Átutalás" << false
             << QList<QVariantList>{{3, 133.33, 27}, {1.5, 99.99, 18}, {7, 10.55, 5}, {1, 1234.567, 0}, {2.5, 41.13, 25}}

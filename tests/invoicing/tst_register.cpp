@@ -571,7 +571,7 @@ private Q_SLOTS:
         QCOMPARE(eladasok->table2brutto_ertek->displayText(), QStringLiteral("254.00"));
         QCOMPARE(eladasok->table2cafa->asString(), QStringLiteral("27%"));
         eladasok->table2->next();
-        QCOMPARE(eladasok->table2cafa->asString(), QString());
+        QCOMPARE(eladasok->table2cafa->asString(), QStringLiteral("25%"));
         QCOMPARE(eladasok->table2brutto_ertek->asFloat(), 250.0);
         eladasok->table2->next();
         QCOMPARE(eladasok->table2cafa->asString(), QStringLiteral("TAM"));

@@ -265,8 +265,8 @@ private Q_SLOTS:
         QCOMPARE(invoicing::vatLabel(5), QStringLiteral(" 5%"));
         QCOMPARE(invoicing::vatLabel(18), QStringLiteral("18%"));
         QCOMPARE(invoicing::vatLabel(27), QStringLiteral("27%"));
-        QCOMPARE(invoicing::vatLabel(25), QString());
-        QCOMPARE(invoicing::vatLabel(20), QString());
+        QCOMPARE(invoicing::vatLabel(25), QStringLiteral("25%"));
+        QCOMPARE(invoicing::vatLabel(20), QStringLiteral("20%"));
     }
 
     void copyLabels_data()
