@@ -89,26 +89,41 @@ std::optional<double> parseNumber(QByteArrayView text)
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr quint64 kExact = quint64(1) << 53;
     const char *at = text.begin();
-    const bool negative = at != text.end() && *at == '-';
-    if (at != text.end() && (*at == '-' || *at == '+'))
+    const char *const end = text.end();
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+'))
         ++at;
     quint64 mantissa = 0;
     int decimals = 0;
-    bool point = false;
     bool digits = false;
+    const auto take = [&](int digit, bool fraction) {
+        if (mantissa >= kExact / 10 || decimals >= 22)
+            return false;
+        mantissa = mantissa * 10 + quint64(digit);
+        decimals += fraction ? 1 : 0;
+        return true;
+    };
     bool plain = true;
-    for (; at != text.end() && plain; ++at) {
-        if (*at == '.' && !point) {
-            point = true;
-        } else if (*at >= '0' && *at <= '9' && mantissa < kExact / 10 && decimals < 22) {
-            mantissa = mantissa * 10 + quint64(*at - '0');
-            decimals += point ? 1 : 0;
+    for (; plain && at != end && *at >= '0' && *at <= '9'; ++at) {
+        plain = take(*at - '0', false);
+        digits = true;
+    }
+    if (plain && at != end && *at == '.') {
+        // Zeros that end a fraction change nothing (stored numbers carry all
+        // their decimals): they count only once a digit follows them.
+        int zeros = 0;
+        for (++at; plain && at != end && *at >= '0' && *at <= '9'; ++at) {
             digits = true;
-        } else {
-            plain = false;
+            if (*at == '0') {
+                ++zeros;
+                continue;
+            }
+            for (; plain && zeros > 0; --zeros)
+                plain = take(0, true);
+            plain = plain && take(*at - '0', true);
         }
     }
-    if (plain) {
+    if (plain && at == end) {
         if (!digits)
             return std::nullopt;
         const double value = double(mantissa) / kPowers[decimals];
@@ -117,9 +132,8 @@ std::optional<double> parseNumber(QByteArrayView text)
     if (!text.isEmpty() && text.front() == '+')
         text = text.sliced(1);
     double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.isEmpty() || error != std::errc() || stop != end || !std::isfinite(value))
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.isEmpty() || error != std::errc() || stop != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

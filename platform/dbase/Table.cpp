@@ -622,8 +622,15 @@ quint32 Table::Private::firstInOrder(const std::vector<Candidate> &candidates) c
     // reading each one's key; the order, once built, stays.
     if (tag >= 0 && !ranged() && candidates.size() > kRankByRows)
         order();
-    if (ranged() || builtOrder())
+    if (ranged())
         return firstBy([this](quint32 recno) { return qint64(rowOf(recno)); });
+    if (const RowOrder *built = builtOrder()) {
+        std::vector<quint32> recnos;
+        recnos.reserve(candidates.size());
+        for (const Candidate &candidate : candidates)
+            recnos.push_back(candidate.recno);
+        return built->firstOf(recnos);
+    }
     if (tag < 0)
         return firstBy([](quint32 recno) { return qint64(recno); });
     // A tag order not built: the lowest key wins; among equal keys the tag

@@ -100,6 +100,30 @@ int RowOrder::rowOf(quint32 recno) const
     return int(m_starts[m_place[id]] + size_t(it - rows.begin()));
 }
 
+quint32 RowOrder::firstOf(const std::vector<quint32> &recnos) const
+{
+    // The block that comes first decides; only inside it are rows looked at.
+    quint32 firstPlace = 0;
+    std::vector<quint32> inFirst;
+    for (const quint32 recno : recnos) {
+        if (!contains(recno))
+            continue;
+        const quint32 place = m_place[m_blockOf[recno] - 1];
+        if (inFirst.empty() || place < firstPlace) {
+            firstPlace = place;
+            inFirst.assign(1, recno);
+        } else if (place == firstPlace && std::find(inFirst.begin(), inFirst.end(), recno) == inFirst.end()) {
+            inFirst.push_back(recno);
+        }
+    }
+    if (inFirst.size() <= 1)
+        return inFirst.empty() ? 0 : inFirst.front();
+    for (const quint32 recno : m_blocks[m_order[firstPlace]].recnos)
+        if (std::find(inFirst.begin(), inFirst.end(), recno) != inFirst.end())
+            return recno;
+    return 0;
+}
+
 void RowOrder::erase(quint32 recno)
 {
     if (!contains(recno))

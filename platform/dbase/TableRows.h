@@ -50,6 +50,8 @@ public:
     bool isEmpty() const { return m_size == 0; }
     quint32 at(size_t row) const;
     int rowOf(quint32 recno) const; // -1 when the record is not in the order
+    // Which of `recnos` comes first in the order; 0 when none is in it.
+    quint32 firstOf(const std::vector<quint32> &recnos) const;
     bool contains(quint32 recno) const { return recno < m_blockOf.size() && m_blockOf[recno] != 0; }
 
     void erase(quint32 recno);

@@ -250,7 +250,12 @@ void IndexFile::patchTagHeader(int t)
 
 // --- pages --------------------------------------------------------------------
 
-QByteArray IndexFile::rawPage(quint32 page) const
+size_t IndexFile::cacheCapacity() const
+{
+    return std::max<size_t>(kMinCachePages, size_t(m_fileSize / m_pageSize / kIndexShareOfCache));
+}
+
+QByteArray IndexFile::rawPage(quint32 page, int t) const
 {
     if (isInMemory()) {
         const auto it = m_memoryPages.constFind(page);
@@ -260,25 +265,29 @@ QByteArray IndexFile::rawPage(quint32 page) const
     }
     const auto cached = m_cache.find(page);
     if (cached != m_cache.end()) {
-        m_lru.splice(m_lru.begin(), m_lru, cached->second.second);
-        return cached->second.first;
+        std::list<quint32> &lru = cached->second.inner ? m_innerLru : m_leafLru;
+        lru.splice(lru.begin(), lru, cached->second.place);
+        return cached->second.data;
     }
     if (page < kHeaderBytes / kPageUnit || qint64(page) * kPageUnit + m_pageSize > m_fileSize)
         throw DbaseError(m_name, damaged(QStringLiteral("a(z) %1. lap a fájlon kívül esik").arg(page)));
     QByteArray data(m_pageSize, '\0');
     m_file->readExact(qint64(page) * kPageUnit, data.data(), m_pageSize);
-    if (m_cache.size() >= kCachePages) {
-        m_cache.erase(m_lru.back());
-        m_lru.pop_back();
+    if (m_cache.size() >= cacheCapacity()) {
+        std::list<quint32> &victims = m_leafLru.empty() ? m_innerLru : m_leafLru;
+        m_cache.erase(victims.back());
+        victims.pop_back();
     }
-    m_lru.push_front(page);
-    m_cache.emplace(page, std::make_pair(data, m_lru.begin()));
+    const bool inner = t >= 0 && !isLeaf(t, data);
+    std::list<quint32> &lru = inner ? m_innerLru : m_leafLru;
+    lru.push_front(page);
+    m_cache.emplace(page, CachedPage{data, inner, lru.begin()});
     return data;
 }
 
 QByteArray IndexFile::loadPage(int t, quint32 page) const
 {
-    QByteArray data = rawPage(page);
+    QByteArray data = rawPage(page, t);
     const quint32 count = getU32(data.constData());
     if (count > quint32(m_tags[t].keysPerPage))
         throw DbaseError(m_name, damaged(QStringLiteral("a(z) %1. lapon túl sok kulcs áll").arg(page)));
@@ -295,8 +304,9 @@ void IndexFile::storePage(quint32 page, const QByteArray &data)
     m_fileSize = qMax(m_fileSize, qint64(page) * kPageUnit + data.size());
     const auto cached = m_cache.find(page);
     if (cached != m_cache.end()) {
-        cached->second.first = data;
-        m_lru.splice(m_lru.begin(), m_lru, cached->second.second);
+        cached->second.data = data;
+        std::list<quint32> &lru = cached->second.inner ? m_innerLru : m_leafLru;
+        lru.splice(lru.begin(), lru, cached->second.place);
     }
 }
 

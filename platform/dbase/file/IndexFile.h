@@ -138,7 +138,9 @@ private:
     IndexFile() = default;
 
     QByteArray loadPage(int t, quint32 page) const;
-    QByteArray rawPage(quint32 page) const;
+    // `t` < 0: a page outside the trees (a tag header).
+    QByteArray rawPage(quint32 page, int t = -1) const;
+    size_t cacheCapacity() const;
     void storePage(quint32 page, const QByteArray &data);
     quint32 allocatePage(int t);
     void writeHeader(const QByteArray &tableBaseName);
@@ -165,10 +167,22 @@ private:
     int m_pageSize = 1024;
     quint32 m_nextFree = 0; // in 512-byte units
 
-    // A small page cache in front of the file.
-    static constexpr size_t kCachePages = 384;
-    mutable std::list<quint32> m_lru;
-    mutable std::unordered_map<quint32, std::pair<QByteArray, std::list<quint32>::iterator>> m_cache;
+    // A page cache in front of the file, sized to a part of the index so the
+    // memory an open table holds stays a small share of its files. Inner
+    // pages are few (a leaf's share of the keys per page) and every descent
+    // passes through them, so leaves make room first: a seek in a large tree
+    // then costs at most the read of its leaf.
+    static constexpr size_t kMinCachePages = 384;
+    static constexpr qint64 kIndexShareOfCache = 12; // the cache holds up to 1/12 of the file's pages
+    struct CachedPage
+    {
+        QByteArray data;
+        bool inner = false;
+        std::list<quint32>::iterator place;
+    };
+    mutable std::list<quint32> m_leafLru;
+    mutable std::list<quint32> m_innerLru;
+    mutable std::unordered_map<quint32, CachedPage> m_cache;
     mutable qint64 m_fileSize = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/dbase/file/MemoFile.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dbase {
@@ -12,6 +13,7 @@ using detail::putU32;
 namespace {
 
 constexpr int kHeaderSize = 512;
+constexpr qint64 kReadAheadBytes = 64 * 1024;
 constexpr char kBlockSignature[4] = {char(0xFF), char(0xFF), 0x08, 0x00};
 
 QByteArray newHeader(quint32 nextFree)
@@ -53,7 +55,7 @@ QByteArray MemoFile::read(quint32 block, const NextMemo &nextMemo) const
     const qint64 offset = qint64(block) * m_blockSize;
     // One read takes the block's header and, for most memos, the whole text;
     // a read that comes back short tells where the file ends.
-    const QByteArray first = block == 0 ? QByteArray() : m_file.read(offset, m_blockSize);
+    const QByteArray first = block == 0 ? QByteArray() : firstBlock(offset);
     if (first.isEmpty())
         m_file.fail(QStringLiteral("a memóhivatkozás a fájl végén túl mutat (%1. blokk)").arg(block));
     if (m_format == Format::DBase4) {
@@ -61,16 +63,38 @@ QByteArray MemoFile::read(quint32 block, const NextMemo &nextMemo) const
             const quint32 length = getU32(first.constData() + 4);
             if (length < 8)
                 m_file.fail(QStringLiteral("sérült memóblokk (%1. blokk)").arg(block));
-            if (qint64(length) <= first.size())
+            if (qint64(length) <= first.size()) {
+                m_lastEnd = offset + length;
                 return first.mid(8, length - 8);
+            }
             const QByteArray rest = m_file.read(offset + first.size(), qint64(length) - first.size());
             if (first.size() < m_blockSize || rest.size() < qint64(length) - first.size())
                 m_file.fail(QStringLiteral("a memó a fájl végén túlnyúlik (%1. blokk)").arg(block));
+            m_lastEnd = offset + length;
             return first.mid(8) + rest;
         }
         // Some dBase IV writers keep the dBase III layout in their blocks.
     }
     return readDBase3(block, nextMemo);
+}
+
+QByteArray MemoFile::firstBlock(qint64 offset) const
+{
+    const auto held = [&] {
+        return offset >= m_ahead.offset && offset + m_blockSize <= m_ahead.offset + m_ahead.data.size();
+    };
+    const bool following = m_lastEnd >= 0 && offset >= m_lastEnd && offset - m_lastEnd < kReadAheadBytes;
+    m_lastEnd = offset + m_blockSize;
+    if (!held() && following && m_format == Format::DBase4) {
+        char header[4];
+        m_file.readExact(0, header, 4);
+        const qint64 complete = qint64(getU32(header)) * m_blockSize;
+        m_ahead.data = m_file.read(offset, std::min(kReadAheadBytes, complete - offset));
+        m_ahead.offset = offset;
+    }
+    if (held())
+        return QByteArray(m_ahead.data.constData() + (offset - m_ahead.offset), m_blockSize);
+    return m_file.read(offset, m_blockSize);
 }
 
 QByteArray MemoFile::readDBase3(quint32 block, const NextMemo &nextMemo) const
@@ -139,6 +163,8 @@ quint32 MemoFile::firstDataBlock() const
 
 void MemoFile::clear()
 {
+    m_ahead = {};
+    m_lastEnd = -1;
     m_file.truncate(qint64(firstDataBlock()) * m_blockSize);
     QByteArray header = newHeader(firstDataBlock());
     putU16(header.data() + 0x14, quint16(m_blockSize));

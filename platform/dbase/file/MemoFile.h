@@ -46,10 +46,26 @@ private:
     quint32 nextFreeBlock() const;
     quint32 firstDataBlock() const;
     QByteArray readDBase3(quint32 block, const NextMemo &nextMemo) const;
+    // The first block of a memo (short at the end of the file), from the
+    // read-ahead when it holds it.
+    QByteArray firstBlock(qint64 offset) const;
 
     detail::BinaryFile m_file;
     Format m_format;
     int m_blockSize = 512;
+
+    // Memos read one after another in file order (a walk through the
+    // records) come from one read of the blocks ahead. It holds only blocks
+    // below the header's next-free pointer as read before it, so only memos
+    // whose writing was complete: blocks once written never change, and
+    // clear() drops it.
+    struct ReadAhead
+    {
+        QByteArray data;
+        qint64 offset = 0;
+    };
+    mutable ReadAhead m_ahead;
+    mutable qint64 m_lastEnd = -1; // where the last memo read ended
 };
 
 } // namespace dbase

@@ -842,6 +842,39 @@ private Q_SLOTS:
         QCOMPARE(table->recNo(), found ? recno : 3);
     }
 
+    // Many candidates, over several blocks of the built order: the first
+    // of them in the current order is the answer, wherever it lies.
+    void locateAmongManyCandidatesTakesTheFirstRow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("recno");
+        QTest::newRow("every second record") << "alma" << 1200;
+        QTest::newRow("the others") << "körte" << 1199;
+        QTest::newRow("a few in several blocks") << "alma 7" << 798;
+        QTest::newRow("none") << "szilva" << 0;
+    }
+
+    void locateAmongManyCandidatesTakesTheFirstRow()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, recno);
+        auto table = makeTable();
+        table->open();
+        {
+            const Table::Batch batch;
+            // Codes fall as record numbers rise: the code order runs backwards.
+            for (int i = 1; i <= 1200; ++i)
+                addProduct(*table, QStringLiteral("%1").arg(2000 - i, 5, 10, QLatin1Char('0')),
+                           (i % 2 == 0 ? QStringLiteral("alma %1") : QStringLiteral("körte %1")).arg(i));
+        }
+        table->setIndexName(QStringLiteral("kod"));
+        QCOMPARE(table->rowCount(), 1200);
+        table->gotoBookmark(600);
+        const bool found = table->locate(QStringLiteral("NEV"), key, {true, true});
+        QCOMPARE(found, recno != 0);
+        QCOMPARE(table->recNo(), found ? recno : 600);
+    }
+
     // Stored number text reads back as the number it says and shows in the
     // general form, whatever shape other programs wrote it in.
     void storedNumbersReadExactly_data()
@@ -859,6 +892,10 @@ private Q_SLOTS:
         QTest::newRow("plus sign") << QByteArray("               +3") << "3";
         QTest::newRow("exponent") << QByteArray("            1.5e3") << "1500";
         QTest::newRow("left-aligned") << QByteArray("0.1               ") << "0,1";
+        QTest::newRow("zeros of the whole part") << QByteArray("      100.00000000") << "100";
+        QTest::newRow("whole number without a point") << QByteArray("              1000") << "1000";
+        QTest::newRow("exponent ending in zero") << QByteArray("           1.5e10") << "15000000000";
+        QTest::newRow("zeros only") << QByteArray("        0.00000000") << "0";
     }
 
     void storedNumbersReadExactly()

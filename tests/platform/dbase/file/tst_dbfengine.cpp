@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtEndian>
 #include <QTest>
@@ -485,6 +486,77 @@ private slots:
     }
 
     // --- memos ---------------------------------------------------------------------
+
+    // A tree of many more pages than the engine keeps in memory: pages
+    // dropped and read again, changed while held or not, keep the order.
+    void largeTreesStayInOrderPastThePageCache()
+    {
+        testsupport::DataFolder folder;
+        const QString path = folder.file("nagy.dbf");
+        DbfFile::create(path, {{"NEV", FieldType::Character, 100, 0}}, {{"NEV", "NEV", false, false}});
+        auto file = DbfFile::open(path);
+        QRandomGenerator random(14);
+        // Each name once, in no order: equal keys would keep their own order.
+        qint64 names = 0;
+        const auto name = [&] { return QByteArray(QByteArray::number(++names * 104729 % 1000003).rightJustified(7, '0') + "-nev"); };
+        constexpr int records = 3000;
+        for (int i = 0; i < records; ++i)
+            file->append(nameRecord(*file, name()));
+        for (int i = 0; i < 1500; ++i)
+            file->update(quint32(random.bounded(records) + 1), nameRecord(*file, name()));
+        QVERIFY(QFileInfo(DbfFile::indexPathFor(path)).size() > 500 * 1024); // pages: several hundred
+        const QList<quint32> expected = expectedOrder(file, 0);
+        QCOMPARE(order(file, 0), expected);
+        TagCursor cursor(file, 0);
+        for (const int row : {0, 1, 777, 1500, records - 1}) {
+            const QByteArray key = file->keyFor(0, file->readRecord(expected[row]));
+            QVERIFY(cursor.seek(key));
+            QCOMPARE(file->keyFor(0, file->readRecord(cursor.recno())), key);
+        }
+        file.reset();
+        file = DbfFile::open(path);
+        QVERIFY2(file->indexRebuildReason().isEmpty(), qPrintable(file->indexRebuildReason()));
+        QCOMPARE(order(file, 0), expected);
+    }
+
+    // Memos read one after another come through a read of the blocks
+    // ahead: what was written meanwhile, or after the table was emptied,
+    // is what a later walk reads.
+    void memosReadInFileOrderSeeLaterWrites()
+    {
+        testsupport::DataFolder folder;
+        const QString path = makeSample(folder, 0);
+        const auto file = DbfFile::open(path);
+        const int megj = file->fieldIndex("MEGJ");
+        QList<QByteArray> memos;
+        const auto append = [&](const QByteArray &prefix, int count) {
+            for (int i = 0; i < count; ++i) {
+                memos.append(prefix + QByteArray::number(i) + ": " + sampleMemo(i).repeated(1 + i % 7));
+                file->append(file->blankRecord(), {{megj, memos.last()}});
+            }
+        };
+        const auto readAll = [&] {
+            QList<QByteArray> read;
+            for (quint32 recno = 1; recno <= file->recordCount(); ++recno)
+                read.append(file->readMemo(file->readRecord(recno), megj));
+            return read;
+        };
+        append("első ", 60);
+        QCOMPARE(readAll(), memos);
+        for (const int i : {3, 4, 40}) {
+            memos[i] = "új " + memos[i];
+            file->update(quint32(i + 1), file->readRecord(quint32(i + 1)), {{megj, memos[i]}});
+        }
+        append("második ", 5);
+        QCOMPARE(readAll(), memos);
+        // Emptied and filled again: the blocks are new, whichever is read first.
+        file->zap();
+        memos.clear();
+        append("harmadik ", 60);
+        for (const quint32 recno : {60u, 50u, 1u})
+            QCOMPARE(file->readMemo(file->readRecord(recno), megj), memos[recno - 1]);
+        QCOMPARE(readAll(), memos);
+    }
 
     void memoChangesNeverTouchOtherMemos()
     {
