@@ -67,8 +67,11 @@ QByteArray MemoFile::read(quint32 block, const NextMemo &nextMemo) const
                 m_lastEnd = offset + length;
                 return first.mid(8, length - 8);
             }
+            // A damaged length must not become a read of gigabytes.
+            if (first.size() < m_blockSize || offset + qint64(length) > m_file.size())
+                m_file.fail(QStringLiteral("a memó a fájl végén túlnyúlik (%1. blokk)").arg(block));
             const QByteArray rest = m_file.read(offset + first.size(), qint64(length) - first.size());
-            if (first.size() < m_blockSize || rest.size() < qint64(length) - first.size())
+            if (rest.size() < qint64(length) - first.size())
                 m_file.fail(QStringLiteral("a memó a fájl végén túlnyúlik (%1. blokk)").arg(block));
             m_lastEnd = offset + length;
             return first.mid(8) + rest;
