@@ -276,6 +276,9 @@ void Tregisztracio1::Button2Click()
 
 void Tregisztracio1::done(int result)
 {
+    // Only "Rendben" saves: any other way out drops what the boxes still hold.
+    if (result != QDialog::Accepted)
+        ui::discardPendingEdits(this);
     table1->close();
     ui::Form::done(result);
 }

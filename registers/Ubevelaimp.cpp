@@ -54,6 +54,9 @@ Tbevelaimp::Tbevelaimp(QWidget *parent)
     ui::enterChain({DBEkod, DBEnev, DBEnev1, btirszam, DBEvaros, DBEcim, DBEtelefon, DBEtelefax, DBEadoszam,
                     DBCfizmod, DBEbank, DBEatutnap, DBEkedvszazalek, DBMemo1, btrendben});
 
+    // Both buttons decide about the typed texts: "Rendben" writes them as the
+    // card closes (a refused one keeps it open), "Mégsem" drops them.
+    ui::setDecidesPendingEdits(btrendben);
     ui::setDecidesPendingEdits(btmegse);
     connect(btirszam, &QPushButton::clicked, this, ui::guarded([this] { btirszamClick(); }));
     connect(btrendben, &QPushButton::clicked, this, ui::guarded([this] { Button1Click(); }));

@@ -73,6 +73,9 @@ Tfcikkimp::Tfcikkimp(QWidget *parent)
     ui::onKeyPress(cvonalkod, [this](QChar &key) { cvonalkodKeyPress(key); });
     ui::enterChain({DBMemo1, btenter});
 
+    // Both buttons decide about the typed texts: "Kész" writes them as the
+    // card closes (a refused one keeps it open), "Mégsem" drops them.
+    ui::setDecidesPendingEdits(btenter);
     ui::setDecidesPendingEdits(btmegszakitas);
     ui::onExit(DBCafa, [this] { DBCafaExit(); });
     ui::onExit(EditNEV, [this] { EditNEVExit(); });

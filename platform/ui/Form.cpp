@@ -244,10 +244,12 @@ void Form::placeCentred()
 
 void Form::done(int result)
 {
-    runGuarded([this] {
-        writePendingEdits(this);
-        FormClose();
-    });
+    // A typed text its field refuses keeps the window open, with the box
+    // focused, so the user may mend it (or drop it where the window offers
+    // that) instead of losing it behind an error message.
+    if (!runGuarded([this] { writePendingEdits(this); }))
+        return;
+    runGuarded([this] { FormClose(); });
     QDialog::done(result);
 }
 

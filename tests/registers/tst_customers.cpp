@@ -341,6 +341,51 @@ private Q_SLOTS:
         QCOMPARE(registertest::stored(QStringLiteral("ugyfelek.dbf"), QStringLiteral("ATUT_HAT")), QStringList{"8"});
     }
 
+    // "Rendben" or the close box with a transfer term the customer refuses:
+    // the message, and the card stays open on the box so the term can be
+    // mended; nothing typed is lost behind the message.
+    void refusedTextKeepsTheCardOpen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("leave"); // "" the close box
+        QTest::newRow("Új, Rendben") << "BitBtn1" << "btrendben";
+        QTest::newRow("Javítja, Rendben") << "BitBtn3" << "btrendben";
+        QTest::newRow("Javítja, close box") << "BitBtn3" << "";
+    }
+    void refusedTextKeepsTheCardOpen()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, leave);
+        registertest::addRecords(*fugyfelek->table1, {"KOD", "NEV1", "ATUT_HAT"}, {{"00003", "Alfa Bt", "8"}});
+        throughCard(command, QStringLiteral("btrendben"), [&](Tbevelaimp &card) {
+            card.DBEnev->setFocus();
+            card.DBEnev->selectAll();
+            testsupport::typeText(card.DBEnev, QStringLiteral("Gamma Kft"));
+            card.DBEatutnap->setFocus();
+            card.DBEatutnap->selectAll();
+            testsupport::typeText(card.DBEatutnap, QStringLiteral("15 nap"));
+            // A second answer: a refusal told twice fails the check below
+            // instead of waiting for a click.
+            ui::MessageBox::setNextAnswer(Answer::GoOn);
+            ui::MessageBox::setNextAnswer(Answer::GoOn);
+            if (leave.isEmpty())
+                card.close();
+            else
+                testsupport::clickButton(&card, leave);
+            QCOMPARE(ui::MessageBox::shown().size(), 1);
+            QCOMPARE(ui::MessageBox::lastText(), QStringLiteral("„15 nap” nem érvényes szám."));
+            QVERIFY(card.isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), card.DBEatutnap);
+            QCOMPARE(card.DBEatutnap->text(), QStringLiteral("15 nap"));
+            card.DBEatutnap->selectAll();
+            testsupport::typeText(card.DBEatutnap, QStringLiteral("15"));
+        });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(current(*fugyfelek->table1, "NEV1"), QStringLiteral("Gamma Kft"));
+        QCOMPARE(current(*fugyfelek->table1, "ATUT_HAT"), QStringLiteral("15"));
+        QCOMPARE(fugyfelek->table1->state(), dbase::DataSetState::Browse);
+    }
+
     // Enter in the card's memo moves on to "Rendben" and breaks the line
     // where the caret stands.
     void enterInTheMemoBreaksTheLineAtTheCaret_data()

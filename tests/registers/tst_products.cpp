@@ -434,6 +434,51 @@ private Q_SLOTS:
         QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("ELADAR")), QStringList{"120"});
     }
 
+    // "Kész" with a price the product refuses: the message, and the card
+    // stays open on the price so it can be mended; nothing typed is lost
+    // behind the message.
+    void refusedTextKeepsTheCardOpen_data()
+    {
+        QTest::addColumn<QString>("command"); // "BitBtn1" Új, "button2" Javít
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("Új") << "BitBtn1" << QStringList{"00001", "00002"};
+        QTest::newRow("Javít") << "button2" << QStringList{"00001"};
+    }
+    void refusedTextKeepsTheCardOpen()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, codes);
+        registertest::addRecords(*fforaktar->table1, {"KOD", "NEV", "AFA", "ELADAR"}, {{"00001", "Alma", "27", "120"}});
+        registertest::inModal(*fforaktar, [&] {
+            auto card = testsupport::whenModal([&](QWidget &window) {
+                auto &shown = static_cast<Tfcikkimp &>(window);
+                shown.Editeladar->setFocus();
+                shown.Editeladar->selectAll();
+                testsupport::typeText(shown.Editeladar, QStringLiteral("1500 Ft"));
+                // A second answer: a refusal told twice fails the check below
+                // instead of waiting for a click.
+                ui::MessageBox::setNextAnswer(Answer::GoOn);
+                ui::MessageBox::setNextAnswer(Answer::GoOn);
+                testsupport::clickButton(&shown, QStringLiteral("btenter"));
+                QCOMPARE(texts(ui::MessageBox::shown()), QStringList{QStringLiteral("„1500 Ft” nem érvényes szám.")});
+                QVERIFY(shown.isVisible());
+                QTRY_COMPARE(QApplication::focusWidget(), shown.Editeladar);
+                QCOMPARE(shown.Editeladar->text(), QStringLiteral("1500 Ft"));
+                shown.Editeladar->selectAll();
+                testsupport::typeText(shown.Editeladar, QStringLiteral("1500"));
+                testsupport::clickButton(&shown, QStringLiteral("btenter"));
+                QVERIFY(!shown.isVisible());
+            });
+            testsupport::clickButton(fforaktar, command);
+            QVERIFY(card.handled());
+        });
+        QCOMPARE(ui::MessageBox::shown().size(), 1);
+        QCOMPARE(fforaktar->table1->state(), dbase::DataSetState::Browse);
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("KOD")), codes);
+        QCOMPARE(registertest::stored(QStringLiteral("cikktorzs.dbf"), QStringLiteral("ELADAR")).last(),
+                 QStringLiteral("1500"));
+    }
+
     // Enter in the card's memo moves on to "Kész" and breaks the line where
     // the caret stands.
     void enterInTheMemoBreaksTheLineAtTheCaret_data()
