@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -279,6 +280,8 @@ private Q_SLOTS:
         QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << int(code);
         QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << int(unit);
         QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << int(value);
+        QTest::newRow("quantity, Down") << int(quantity) << "KESZLET" << int(Qt::Key_Down) << int(quantity);
+        QTest::newRow("price, Up") << int(price) << "EGYSEGAR" << int(Qt::Key_Up) << int(price);
     }
 
     void refusedNumberStaysInItsCell()
@@ -311,6 +314,64 @@ private Q_SLOTS:
             testsupport::pressKey(nullptr, Qt::Key(key));
             QCOMPARE(invoicetest::shownTexts().size(), 1);
             QCOMPARE(entry.DBGrid1->selectedColumn(), next);
+        });
+        const QString kod = QStringLiteral("2012-00001");
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
+                 QStringList{column == quantity ? QStringLiteral("2.5") : QStringLiteral("1")});
+        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR")),
+                 QStringList{column == price ? QStringLiteral("2.5") : QStringLiteral("100")});
+    }
+
+    void refusedNumberStaysWhenAnotherCellIsClicked_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("row"); // of the clicked cell
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("quantity, the name beside it") << int(quantity) << "KESZLET" << 0 << int(name);
+        QTest::newRow("quantity, another row") << int(quantity) << "KESZLET" << 2 << int(quantity);
+        QTest::newRow("price, another row") << int(price) << "EGYSEGAR" << 1 << int(unit);
+    }
+
+    void refusedNumberStaysWhenAnotherCellIsClicked()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        QFETCH(int, clicked);
+        newInvoice([&](Tszamlaimp1 &entry) {
+            entry.DBGrid1->setFocus();
+            entry.table1->first();
+            entry.DBGrid1->setSelectedColumn(code);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
+            testsupport::pressEnter(); // Alma: 1 × 100
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
+            entry.DBGrid1->setSelectedColumn(column);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
+            const auto click = [&] {
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(row, clicked));
+                QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+            };
+            click();
+            QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
+            QVERIFY(entry.DBGrid1->isEditing());
+            const auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor && entry.DBGrid1->isAncestorOf(editor));
+            QCOMPARE(editor->text(), QStringLiteral("2,5"));
+            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
+            QCOMPARE(entry.table1->currentRow(), 0);
+            QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
+                                                                                      : QStringLiteral("100"));
+            // Mended, the same click goes where it was aimed.
+            for (int i = 0; i < 3; ++i)
+                testsupport::pressKey(nullptr, Qt::Key_Backspace);
+            testsupport::typeText(QStringLiteral("2.5"));
+            click();
+            QCOMPARE(invoicetest::shownTexts().size(), 1);
+            QVERIFY(!entry.DBGrid1->isEditing());
+            QCOMPARE(entry.table1->currentRow(), row);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), clicked);
         });
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
@@ -794,8 +855,12 @@ private Q_SLOTS:
             QCOMPARE(entry.DBGrid1->currentIndex().row(), 5);
             entry.table1->last();
             QCOMPARE(entry.table1KOD->asString(), QStringLiteral("2012-00001"));
-            // The boxes show the stored totals.
-            QCOMPARE(entry.edalap->text(), format::formatFloat(QStringLiteral("0.00"), stored[0].toDouble()));
+            // The boxes show the stored totals, each with two decimals.
+            const auto shown = [](const QVariant &total) {
+                return format::formatFloat(QStringLiteral("0.00"), total.toDouble());
+            };
+            QCOMPARE((QStringList{entry.edalap->text(), entry.edafa->text(), entry.edmindosszesen->text()}),
+                     (QStringList{shown(stored[0]), shown(stored[1]), shown(stored[2])}));
         }, rows.isEmpty() ? Leave::Abandon : Leave::Done);
         if (rows.isEmpty()) {
             QVERIFY(invoicetest::storedNumbers().isEmpty());
