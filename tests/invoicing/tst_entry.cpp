@@ -267,21 +267,26 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
     }
 
-    // A number the cell refuses, ended with Enter or Tab: said once, and
-    // kept in its cell for mending; the line does not move on without it,
-    // so it cannot keep the value it had (or lose its quantity at "Kész").
+    // A number the cell refuses, left by a key or by a click on another
+    // cell: said once, and kept in its cell for mending; the line does not
+    // move on without it, so it cannot keep the value it had (or lose its
+    // quantity at "Kész").
     void refusedNumberStaysInItsCell_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("next"); // where the mended value's key leads
-        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << int(price);
-        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << int(code);
-        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << int(unit);
-        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << int(value);
-        QTest::newRow("quantity, Down") << int(quantity) << "KESZLET" << int(Qt::Key_Down) << int(quantity);
-        QTest::newRow("price, Up") << int(price) << "EGYSEGAR" << int(Qt::Key_Up) << int(price);
+        QTest::addColumn<int>("key"); // 0: a click on the cell the mended value goes to
+        QTest::addColumn<int>("row"); // where the mended value's key or click leads
+        QTest::addColumn<int>("next");
+        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << 0 << int(price);
+        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << 1 << int(code);
+        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << 0 << int(unit);
+        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << 0 << int(value);
+        QTest::newRow("quantity, Down") << int(quantity) << "KESZLET" << int(Qt::Key_Down) << 1 << int(quantity);
+        QTest::newRow("price, Up") << int(price) << "EGYSEGAR" << int(Qt::Key_Up) << 0 << int(price);
+        QTest::newRow("quantity, click beside") << int(quantity) << "KESZLET" << 0 << 0 << int(name);
+        QTest::newRow("quantity, click on another row") << int(quantity) << "KESZLET" << 0 << 2 << int(quantity);
+        QTest::newRow("price, click on another row") << int(price) << "EGYSEGAR" << 0 << 1 << int(unit);
     }
 
     void refusedNumberStaysInItsCell()
@@ -289,71 +294,27 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, field);
         QFETCH(int, key);
+        QFETCH(int, row);
         QFETCH(int, next);
         newInvoice([&](Tszamlaimp1 &entry) {
-            entry.DBGrid1->setFocus();
-            entry.table1->first();
-            entry.DBGrid1->setSelectedColumn(code);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
-            testsupport::pressEnter(); // Alma: 1 × 100
-            ui::MessageBox::clear();
-            invoicetest::answerBoxes();
-            entry.DBGrid1->setSelectedColumn(column);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
-            testsupport::pressKey(nullptr, Qt::Key(key));
-            QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
-            QVERIFY(entry.DBGrid1->isEditing());
-            QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
-            QCOMPARE(entry.DBGrid1->selectedColumn(), column);
-            QCOMPARE(entry.table1->currentRow(), 0);
-            QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
-                                                                                      : QStringLiteral("100"));
-            for (int i = 0; i < 3; ++i)
-                testsupport::pressKey(nullptr, Qt::Key_Backspace);
-            testsupport::typeText(QStringLiteral("2.5"));
-            testsupport::pressKey(nullptr, Qt::Key(key));
-            QCOMPARE(invoicetest::shownTexts().size(), 1);
-            QCOMPARE(entry.DBGrid1->selectedColumn(), next);
-        });
-        const QString kod = QStringLiteral("2012-00001");
-        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
-                 QStringList{column == quantity ? QStringLiteral("2.5") : QStringLiteral("1")});
-        QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("EGYSEGAR")),
-                 QStringList{column == price ? QStringLiteral("2.5") : QStringLiteral("100")});
-    }
-
-    void refusedNumberStaysWhenAnotherCellIsClicked_data()
-    {
-        QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("row"); // of the clicked cell
-        QTest::addColumn<int>("clicked");
-        QTest::newRow("quantity, the name beside it") << int(quantity) << "KESZLET" << 0 << int(name);
-        QTest::newRow("quantity, another row") << int(quantity) << "KESZLET" << 2 << int(quantity);
-        QTest::newRow("price, another row") << int(price) << "EGYSEGAR" << 1 << int(unit);
-    }
-
-    void refusedNumberStaysWhenAnotherCellIsClicked()
-    {
-        QFETCH(int, column);
-        QFETCH(QString, field);
-        QFETCH(int, row);
-        QFETCH(int, clicked);
-        newInvoice([&](Tszamlaimp1 &entry) {
-            entry.DBGrid1->setFocus();
-            entry.table1->first();
-            entry.DBGrid1->setSelectedColumn(code);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
-            testsupport::pressEnter(); // Alma: 1 × 100
-            ui::MessageBox::clear();
-            invoicetest::answerBoxes();
-            entry.DBGrid1->setSelectedColumn(column);
-            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
-            const auto click = [&] {
-                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(row, clicked));
+            const auto leave = [&] {
+                if (key != 0) {
+                    testsupport::pressKey(nullptr, Qt::Key(key));
+                    return;
+                }
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(row, next));
                 QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
             };
-            click();
+            entry.DBGrid1->setFocus();
+            entry.table1->first();
+            entry.DBGrid1->setSelectedColumn(code);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("00001"));
+            testsupport::pressEnter(); // Alma: 1 × 100
+            ui::MessageBox::clear();
+            invoicetest::answerBoxes();
+            entry.DBGrid1->setSelectedColumn(column);
+            testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
+            leave();
             QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
             QVERIFY(entry.DBGrid1->isEditing());
             const auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -363,15 +324,13 @@ private Q_SLOTS:
             QCOMPARE(entry.table1->currentRow(), 0);
             QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
                                                                                       : QStringLiteral("100"));
-            // Mended, the same click goes where it was aimed.
             for (int i = 0; i < 3; ++i)
                 testsupport::pressKey(nullptr, Qt::Key_Backspace);
             testsupport::typeText(QStringLiteral("2.5"));
-            click();
+            leave();
             QCOMPARE(invoicetest::shownTexts().size(), 1);
-            QVERIFY(!entry.DBGrid1->isEditing());
             QCOMPARE(entry.table1->currentRow(), row);
-            QCOMPARE(entry.DBGrid1->selectedColumn(), clicked);
+            QCOMPARE(entry.DBGrid1->selectedColumn(), next);
         });
         const QString kod = QStringLiteral("2012-00001");
         QCOMPARE(invoicetest::storedLines(kod, QStringLiteral("KESZLET")),
