@@ -54,7 +54,7 @@ QList<ui::GridColumn> lineColumns()
         gridColumn(QStringLiteral("KESZLET"), QStringLiteral("Elad. me."), 70),
         gridColumn(QStringLiteral("MEGYSEG"), QStringLiteral("m.e."), 50),
         gridColumn(QStringLiteral("AFA"), QStringLiteral("ÁFA%"), 50),
-        gridColumn(QStringLiteral("EGYSEGAR"), QStringLiteral("Egységár"), 100),
+        gridColumn(QStringLiteral("EGYSEGAR"), QStringLiteral("Egységár"), 100, unitPriceFormat),
         gridColumn(QStringLiteral("ertek"), QStringLiteral("Értéke"), 100),
     };
 }

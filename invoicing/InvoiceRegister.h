@@ -225,5 +225,8 @@ QList<ui::GridColumn> financeColumns(const QList<qint32> &alapRates);
 
 // The invoice texts stored as whole numbers show with two decimals.
 inline const QString moneyFormat = QStringLiteral("0.00");
+// A unit price shows every decimal it has, up to six, so that it multiplies
+// out to the line's value beside it.
+inline const QString unitPriceFormat = QStringLiteral("0.00####");
 
 } // namespace invoicing

@@ -27,6 +27,9 @@ Teladasok::Teladasok(QWidget *parent, const invoicing::PrintTables &printTables)
     : InvoiceRegisterForm(parent, printTables, domesticLook())
 {
     setObjectName(QStringLiteral("eladasok"));
+    // The gross total shows as the net and VAT totals beside it do, in the
+    // entry window's boxes and in the lists.
+    table1MINDOSSZES->setDisplayFormat(invoicing::moneyFormat);
 }
 
 Teladasok::~Teladasok() = default;

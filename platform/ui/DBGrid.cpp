@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 
 #include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -55,21 +56,30 @@ int storedWidth(const dbase::Field &field)
     return 0;
 }
 
+// An amount as large as the windows are to show whole, negative as a
+// reversal's amounts are.
+constexpr double widestAmount = -999999999.99;
+
+// The widest amount in a pattern format, with every decimal it may show:
+// a "#" after the point shows a digit only where the value has one.
+QString widestInPattern(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype optional = point < 0 ? 0 : pattern.mid(point).count(QLatin1Char('#'));
+    return format::formatFloat(pattern, widestAmount) + QString(optional, QLatin1Char('9'));
+}
+
 QString widestValue(const dbase::Field &field, const QString &columnFormat)
 {
     using Kind = dbase::Field::Kind;
-    // An amount as large as the windows are to show whole, negative as a
-    // reversal's amounts are.
-    constexpr double widestAmount = -999999999.99;
     // Figures: codes, numbers and dates fill the text fields of the tables,
     // and a figure is at least as wide as an average letter.
     const QChar figure = QLatin1Char('0');
     if (!columnFormat.isEmpty() && isNumeric(field.kind()))
-        return format::formatFloat(columnFormat, widestAmount);
+        return widestInPattern(columnFormat);
     const QString &own = field.displayFormat();
     if (!own.isEmpty() && isNumeric(field.kind()))
-        return own.startsWith(QLatin1Char('%')) ? format::formatNumber(own, widestAmount)
-                                                : format::formatFloat(own, widestAmount);
+        return own.startsWith(QLatin1Char('%')) ? format::formatNumber(own, widestAmount) : widestInPattern(own);
     switch (field.kind()) {
     case Kind::Text:
         return QString(field.size(), figure);
@@ -360,22 +370,58 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        // The editor stays open, unwritten, for a command that decides about it.
-        if (event->type() == QEvent::FocusOut && decidesPendingEdits(QApplication::focusWidget()))
-            return false;
+        if (event->type() == QEvent::FocusOut && object->isWidgetType()) {
+            // The editor stays open, unwritten, for a command that decides about it.
+            if (decidesPendingEdits(QApplication::focusWidget()))
+                return false;
+            // The focus went to another control of the window, a click on
+            // another cell too: the text is written first, and a refused
+            // one stays in the editor to be mended, as after Enter.
+            auto *editor = static_cast<QWidget *>(object);
+            if (leftForAnotherControl(*editor, *static_cast<QFocusEvent *>(event)) && !m_grid->writeEditor(editor))
+                return true;
+        }
         if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
             auto *editor = static_cast<QWidget *>(object);
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (m_grid->handleEditorKey(editor, static_cast<QKeyEvent *>(event)))
                 return true;
-            // Tab moves on as Enter does: a refused text stays to be mended.
-            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_grid->writeEditor(editor))
+            // The keys that move to another cell write this one first, as
+            // Enter does: a refused text stays to be mended.
+            if (leavesTheCell(*editor, key) && !m_grid->writeEditor(editor))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    static bool leftForAnotherControl(const QWidget &editor, const QFocusEvent &event)
+    {
+        // Another window or a pop-up taking the focus is no move within
+        // this one: the view deals with it as it always does.
+        if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+            return false;
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus != &editor && !editor.isAncestorOf(focus);
+    }
+
+    static bool leavesTheCell(const QWidget &editor, int key)
+    {
+        switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // A pick list uses these to go through its items.
+            return !qobject_cast<const QComboBox *>(&editor);
+        default:
+            return false;
+        }
+    }
+
     DBGrid *m_grid;
 };
 
@@ -619,6 +665,33 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     }
     if (previous.isValid() && current.isValid() && previous.column() != current.column())
         Q_EMIT columnExited(previous.column());
+}
+
+bool DBGrid::viewportEvent(QEvent *event)
+{
+    // A click while the open editor holds a text its field refused (the
+    // editor, losing the focus to the click, has just said so and taken it
+    // back) moves nowhere: the text stays to be mended. The rest of that
+    // click goes with it.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_holdingClick = isEditing() && m_writeRefused;
+        if (m_holdingClick)
+            return true;
+        break;
+    case QEvent::MouseMove:
+        if (m_holdingClick)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (std::exchange(m_holdingClick, false))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DBGrid::keyboardSearch(const QString &)

@@ -89,6 +89,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyboardSearch(const QString &search) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class GridModel;
@@ -111,6 +112,7 @@ private:
     int m_column = 0;          // the column kept while the grid has no rows
     bool m_following = false;  // moving the view to the cursor, not the cursor to the view
     bool m_writeRefused = false; // the last write of an editor's text failed (the user was told)
+    bool m_holdingClick = false; // a click on the cells kept from moving off a refused text
     bool m_applyingColumns = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -266,19 +267,26 @@ private Q_SLOTS:
         QCOMPARE(invoicetest::storedLines(QStringLiteral("2012-00001"), QStringLiteral("KESZLET")), QStringList{"3"});
     }
 
-    // A number the cell refuses, ended with Enter or Tab: said once, and
-    // kept in its cell for mending; the line does not move on without it,
-    // so it cannot keep the value it had (or lose its quantity at "Kész").
+    // A number the cell refuses, left by a key or by a click on another
+    // cell: said once, and kept in its cell for mending; the line does not
+    // move on without it, so it cannot keep the value it had (or lose its
+    // quantity at "Kész").
     void refusedNumberStaysInItsCell_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("next"); // where the mended value's key leads
-        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << int(price);
-        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << int(code);
-        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << int(unit);
-        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << int(value);
+        QTest::addColumn<int>("key"); // 0: a click on the cell the mended value goes to
+        QTest::addColumn<int>("row"); // where the mended value's key or click leads
+        QTest::addColumn<int>("next");
+        QTest::newRow("quantity, Enter") << int(quantity) << "KESZLET" << int(Qt::Key_Return) << 0 << int(price);
+        QTest::newRow("price, Enter") << int(price) << "EGYSEGAR" << int(Qt::Key_Return) << 1 << int(code);
+        QTest::newRow("quantity, Tab") << int(quantity) << "KESZLET" << int(Qt::Key_Tab) << 0 << int(unit);
+        QTest::newRow("price, Tab") << int(price) << "EGYSEGAR" << int(Qt::Key_Tab) << 0 << int(value);
+        QTest::newRow("quantity, Down") << int(quantity) << "KESZLET" << int(Qt::Key_Down) << 1 << int(quantity);
+        QTest::newRow("price, Up") << int(price) << "EGYSEGAR" << int(Qt::Key_Up) << 0 << int(price);
+        QTest::newRow("quantity, click beside") << int(quantity) << "KESZLET" << 0 << 0 << int(name);
+        QTest::newRow("quantity, click on another row") << int(quantity) << "KESZLET" << 0 << 2 << int(quantity);
+        QTest::newRow("price, click on another row") << int(price) << "EGYSEGAR" << 0 << 1 << int(unit);
     }
 
     void refusedNumberStaysInItsCell()
@@ -286,8 +294,17 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, field);
         QFETCH(int, key);
+        QFETCH(int, row);
         QFETCH(int, next);
         newInvoice([&](Tszamlaimp1 &entry) {
+            const auto leave = [&] {
+                if (key != 0) {
+                    testsupport::pressKey(nullptr, Qt::Key(key));
+                    return;
+                }
+                const QRect rect = entry.DBGrid1->visualRect(entry.DBGrid1->model()->index(row, next));
+                QTest::mouseClick(entry.DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+            };
             entry.DBGrid1->setFocus();
             entry.table1->first();
             entry.DBGrid1->setSelectedColumn(code);
@@ -297,10 +314,12 @@ private Q_SLOTS:
             invoicetest::answerBoxes();
             entry.DBGrid1->setSelectedColumn(column);
             testsupport::typeText(entry.DBGrid1, QStringLiteral("2,5"));
-            testsupport::pressKey(nullptr, Qt::Key(key));
+            leave();
             QCOMPARE(invoicetest::shownTexts(), QStringList{"„2,5” nem érvényes szám."});
             QVERIFY(entry.DBGrid1->isEditing());
-            QVERIFY(entry.DBGrid1->isAncestorOf(QApplication::focusWidget()));
+            const auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor && entry.DBGrid1->isAncestorOf(editor));
+            QCOMPARE(editor->text(), QStringLiteral("2,5"));
             QCOMPARE(entry.DBGrid1->selectedColumn(), column);
             QCOMPARE(entry.table1->currentRow(), 0);
             QCOMPARE(entry.table1->fieldByName(field)->asString(), column == quantity ? QStringLiteral("1")
@@ -308,8 +327,9 @@ private Q_SLOTS:
             for (int i = 0; i < 3; ++i)
                 testsupport::pressKey(nullptr, Qt::Key_Backspace);
             testsupport::typeText(QStringLiteral("2.5"));
-            testsupport::pressKey(nullptr, Qt::Key(key));
+            leave();
             QCOMPARE(invoicetest::shownTexts().size(), 1);
+            QCOMPARE(entry.table1->currentRow(), row);
             QCOMPARE(entry.DBGrid1->selectedColumn(), next);
         });
         const QString kod = QStringLiteral("2012-00001");
@@ -794,8 +814,12 @@ private Q_SLOTS:
             QCOMPARE(entry.DBGrid1->currentIndex().row(), 5);
             entry.table1->last();
             QCOMPARE(entry.table1KOD->asString(), QStringLiteral("2012-00001"));
-            // The boxes show the stored totals.
-            QCOMPARE(entry.edalap->text(), format::formatFloat(QStringLiteral("0.00"), stored[0].toDouble()));
+            // The boxes show the stored totals, each with two decimals.
+            const auto shown = [](const QVariant &total) {
+                return format::formatFloat(QStringLiteral("0.00"), total.toDouble());
+            };
+            QCOMPARE((QStringList{entry.edalap->text(), entry.edafa->text(), entry.edmindosszesen->text()}),
+                     (QStringList{shown(stored[0]), shown(stored[1]), shown(stored[2])}));
         }, rows.isEmpty() ? Leave::Abandon : Leave::Done);
         if (rows.isEmpty()) {
             QVERIFY(invoicetest::storedNumbers().isEmpty());

@@ -448,6 +448,15 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("2012-00001"), "STELJESITV").toString(), text);
         QCOMPARE(eladasok_deviza->DBE_teljesitve->text(), text);
     }
+
+    // A unit price shows the decimals it has beside its line's exact value.
+    void unitPriceShowsItsDecimals()
+    {
+        invoicetest::addInvoice(header(QStringLiteral("2012-00001")),
+                                {{QStringLiteral("00001"), QStringLiteral("Alma"), 7, 1234.567, 0}}, foreign);
+        QCOMPARE(eladasok_deviza->DBGrid1->cellText(0, 5), QStringLiteral("1234.567"));
+        QCOMPARE(eladasok_deviza->DBGrid1->cellText(0, 6), QStringLiteral("8641.97"));
+    }
 };
 
 QTEST_MAIN(TestForeignRegister)

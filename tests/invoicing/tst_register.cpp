@@ -578,6 +578,31 @@ private Q_SLOTS:
         QCOMPARE(eladasok->DBGrid1->cellText(0, 6), QStringLiteral("200.00"));
         QCOMPARE(eladasok->DBGrid1->cellText(0, 5), QStringLiteral("100.00"));
     }
+
+    // A unit price shows the decimals it has, up to six, so that it
+    // multiplies out to the line's value beside it.
+    void unitPriceShowsItsDecimals_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("priceText");
+        QTest::addColumn<QString>("valueText"); // of 7 pieces
+        QTest::newRow("whole") << 100.0 << "100.00" << "700.00";
+        QTest::newRow("one decimal") << 12.5 << "12.50" << "87.50";
+        QTest::newRow("three decimals") << 1234.567 << "1234.567" << "8641.97";
+        QTest::newRow("six decimals") << 0.123456 << "0.123456" << "0.86";
+        QTest::newRow("more than six") << 2.12345678 << "2.123457" << "14.86";
+    }
+
+    void unitPriceShowsItsDecimals()
+    {
+        QFETCH(double, price);
+        QFETCH(QString, priceText);
+        QFETCH(QString, valueText);
+        invoicetest::addInvoice(header(QStringLiteral("2012-00020")),
+                                {{QStringLiteral("00001"), QStringLiteral("Alma"), 7, price, 27}});
+        QCOMPARE(eladasok->DBGrid1->cellText(0, 5), priceText);
+        QCOMPARE(eladasok->DBGrid1->cellText(0, 6), valueText);
+    }
 };
 
 QTEST_MAIN(TestRegister)
