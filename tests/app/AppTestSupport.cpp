@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <csignal>
-
 namespace apptest {
 
 void resetProgramState()
@@ -162,23 +160,6 @@ bool SoundPlayer::waitUntilFinished(int timeoutMs) const
     if (!QFile::exists(file("args")))
         return true; // never started
     return QTest::qWaitFor([this] { return finished(); }, timeoutMs);
-}
-
-// --- a full disk ---
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    getrlimit(RLIMIT_FSIZE, &m_previous);
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = m_previous;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_previous);
-    std::signal(SIGXFSZ, m_handler);
 }
 
 } // namespace apptest

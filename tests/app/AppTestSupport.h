@@ -9,8 +9,6 @@
 
 #include <memory>
 
-#include <sys/resource.h>
-
 // What the shell's tests share: a program started in the current data folder
 // the way the entry starts it, settings and colour tables prepared beforehand,
 // and a sound player stand-in on the search path.
@@ -64,22 +62,6 @@ private:
     QString file(const char *name) const;
     QTemporaryDir m_bin;
     QByteArray m_path;
-};
-
-// Limits the size of every file this process writes, as a full disk would,
-// for its lifetime: a write past the limit fails (EFBIG) instead of ending
-// the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
 };
 
 } // namespace apptest

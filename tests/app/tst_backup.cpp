@@ -427,7 +427,7 @@ void TestBackup::incompleteCopyIsNoBackup()
     writeFile(QStringLiteral("nagy.dbf"), someBytes(256 * 1024));
     ui::MessageBox::Record message;
     {
-        const apptest::FileSizeLimit fullDisk(128 * 1024);
+        const testsupport::FileSizeLimit fullDisk(128 * 1024);
         message = startBackup(QStringLiteral("./mentes"), QStringLiteral("m120620"));
     }
     QCOMPARE(message.kind, Kind::Error);

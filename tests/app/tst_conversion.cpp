@@ -782,7 +782,7 @@ void TestConversion::interruptedConversionSaysWhatIsLeft()
     commandtest::answerNextBoxes();
     {
         // Room for a few more records in the table file, none in the others.
-        const apptest::FileSizeLimit fullDisk(rlim_t(largest + 600));
+        const testsupport::FileSizeLimit fullDisk(rlim_t(largest + 600));
         trigger(QStringLiteral("MenuItem30"));
     }
     QVERIFY(!ui::MessageBox::shown().isEmpty());
